@@ -1,0 +1,1 @@
+// Preparing a ZORV.EXE: locating its settings blocks and writing them.

@@ -1,0 +1,4 @@
+// INSTALL's entry point.
+#include "platform/runtime.h"
+
+int ProgramMain() { return 0; }

@@ -1,0 +1,29 @@
+// Shared state of the DOS stand-in: the chain of running processes and the
+// current drive and directories.
+#pragma once
+
+#include <cstdint>
+
+namespace vpc {
+
+constexpr int kMaxProcesses = 16;
+
+struct ProcessEntry {
+    int32_t hostPid = 0;
+    uint16_t psp = 0;          // segment of the program segment prefix
+    uint16_t environment = 0;  // segment of its environment block
+    char path[80] = {};        // its DOS path
+};
+
+struct DosState {
+    ProcessEntry processes[kMaxProcesses];
+    uint8_t processCount = 0;      // processes[0] is the primary command interpreter
+    uint8_t currentDrive = 2;      // 0 = A
+    char currentDir[26][65] = {};  // per drive, without drive and leading backslash
+    uint16_t firstMcb = 0;         // segment of the first memory control block
+    uint16_t listOfListsSeg = 0, listOfListsOff = 0;
+    uint16_t masterEnvSeg = 0;     // primary command interpreter's environment
+    uint16_t int2EOwnerPsp = 0;
+};
+
+}  // namespace vpc
