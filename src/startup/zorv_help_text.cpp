@@ -64,23 +64,6 @@ const HelpPageText zorvHelpTexts[kZorvHelpTexts] = {
          "For a summary of Zorvidan's optional command-line switches, enter ZORV /? ",
          "at the DOS prompt.",
      }},
-    {9, 1, " Warning (Modified System Configuration Files) ",
-     {
-         "",  // which files were modified: filled by the time-stamp check
-         "modified after the last update by Zorvidan.  You may have used an ",
-         "editor to make the changes yourself.  Or perhaps you recently installed ",
-         "a new application, and its installation utility made the changes.\r\n\r\n",
-         "Whatever the case, the changes are in danger of being overwritten by ",
-         "Zorvidan.  In most cases, you should NOT reconfigure your PC's memory ",
-         "until you have carefully reviewed the changes.\r\n\r\n",
-         "Press Ctrl-F6 at the Memory Configurations window to load copies of ",
-         "CONFIG.SYS and AUTOEXEC.BAT into the configuration editor.  Then enter ",
-         "a description and extension, and press F10 to save everything in a new ",
-         "configuration.  This will safely archive any modifications (you can ",
-         "delete the new configuration later if you do not need it).\r\n\r\n",
-         "Press Ctrl-F9 at the Memory Configurations window to prevent further ",
-         "warnings if you are sure the modifications will NEVER be needed.",
-     }},
     {13, 1, " Help (Network Detected) ",
      {
          "Zorvidan is about to automatically reboot your PC, but your PC is ",
@@ -145,18 +128,5 @@ const HelpPageText zorvHelpTexts[kZorvHelpTexts] = {
          "reconfigured.\r\n\r\n",
          "Press [N] to cancel the memory reconfiguration process now and return ",
          "to the Memory Configurations window.\r\n\r\n",
-     }},
-    {23, 1, " Memory Configuration Changed On Disk ",
-     {
-         "Zorvidan has made all preparations necessary to reconfigure your PC's ",
-         "memory.  The following file modifications have occurred:\r\n\r\n",
-         "",  // pieces 3 to 5: the files, filled when the page is shown
-         "",
-         "",
-         "The memory configuration highlighted in the Available window will be ",
-         "activated the next time your PC is rebooted.\r\n\r\n",
-         "To reconfigure your PC's memory automatically, press the desired ",
-         "configuration's hotkey (or highlight the configuration and press ",
-         "F9 or [Enter]).",
      }},
 };
