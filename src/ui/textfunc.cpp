@@ -19,16 +19,6 @@ int FindFrom(const String255& sub, const String255& s, int from) {
 
 int Find(const String255& sub, const String255& s) { return FindFrom(sub, s, 1); }
 
-// Pascal Copy: up to `count` characters from 1-based `pos`.
-String255 Copy(const String255& s, int pos, int count) {
-    String255 r;
-    if (pos < 1) pos = 1;
-    if (pos > s.Length() || count <= 0) return r;
-    if (count > s.Length() - pos + 1) count = s.Length() - pos + 1;
-    r.Assign(s.Data() + pos - 1, count);
-    return r;
-}
-
 // The i-th backslash (1-based count), 0 when there are fewer.
 int NthBackslash(const String255& s, int i) {
     for (int p = 1; p <= s.Length(); ++p)
@@ -52,7 +42,7 @@ int DirLength(const String255& path) {
 
 // Splits the name after the directory part at its last dot.
 void SplitName(const String255& path, String255& name, String255& ext) {
-    String255 rest = Copy(path, DirLength(path) + 1, 255);
+    String255 rest = SubString(path, DirLength(path) + 1, 255);
     int dot = 0;
     for (int p = rest.Length(); p >= 1; --p)
         if (rest.At(p) == '.') {
@@ -63,8 +53,8 @@ void SplitName(const String255& path, String255& name, String255& ext) {
         name = rest;
         ext.Clear();
     } else {
-        name = Copy(rest, 1, dot - 1);
-        ext = Copy(rest, dot, 255);
+        name = SubString(rest, 1, dot - 1);
+        ext = SubString(rest, dot, 255);
     }
 }
 
@@ -72,11 +62,20 @@ bool IsWildOrValid(uint8_t c) { return c == '?' || IsValidFileNameChar(c); }
 
 }  // namespace
 
+String255 SubString(const String255& s, int pos, int count) {
+    String255 r;
+    if (pos < 1) pos = 1;
+    if (pos > s.Length() || count <= 0) return r;
+    if (count > s.Length() - pos + 1) count = s.Length() - pos + 1;
+    r.Assign(s.Data() + pos - 1, count);
+    return r;
+}
+
 String255 ReplacedAt(const String255& s, const String255& oldText, const String255& newText, int pos) {
     if (pos < 1) pos = 1;
-    String255 r = Copy(s, 1, pos - 1);
+    String255 r = SubString(s, 1, pos - 1);
     r.Append(newText);
-    r.Append(Copy(s, pos + oldText.Length(), 255));
+    r.Append(SubString(s, pos + oldText.Length(), 255));
     return r;
 }
 
@@ -84,13 +83,13 @@ String255 TrimLeft(const String255& s) {
     int p = 1;
     while (p <= s.Length() && s.At(p) == kBlank) ++p;
     if (s.Length() > 0 && p > s.Length()) return String255(" ");
-    return Copy(s, p, 255);
+    return SubString(s, p, 255);
 }
 
 String255 TrimRight(const String255& s) {
     int n = s.Length();
     while (n > 0 && s.At(n) == kBlank) --n;
-    return Copy(s, 1, n);
+    return SubString(s, 1, n);
 }
 
 String255 Trim(const String255& s) { return TrimRight(TrimLeft(s)); }
@@ -208,7 +207,7 @@ int32_t StrToInt(const String255& s) {
 }
 
 String255 StripTrailingBackslash(const String255& path) {
-    if (!path.Empty() && path.At(path.Length()) == kBackslash) return Copy(path, 1, path.Length() - 1);
+    if (!path.Empty() && path.At(path.Length()) == kBackslash) return SubString(path, 1, path.Length() - 1);
     return path;
 }
 
@@ -218,7 +217,7 @@ String255 AddTrailingBackslash(const String255& path) {
     return r;
 }
 
-ShortString<67> DirPart(const String255& path) { return Copy(path, 1, DirLength(path)); }
+ShortString<67> DirPart(const String255& path) { return SubString(path, 1, DirLength(path)); }
 
 ShortString<8> NamePart(const String255& path) {
     String255 name, ext;
@@ -226,7 +225,7 @@ ShortString<8> NamePart(const String255& path) {
     return name;
 }
 
-ShortString<12> NameExtPart(const String255& path) { return Copy(path, DirLength(path) + 1, 255); }
+ShortString<12> NameExtPart(const String255& path) { return SubString(path, DirLength(path) + 1, 255); }
 
 bool IsValidFileNameChar(uint8_t c) {
     return c == 0x21 || (c >= 0x23 && c <= 0x29) || c == 0x2D || (c >= 0x30 && c <= 0x39) ||
@@ -234,7 +233,7 @@ bool IsValidFileNameChar(uint8_t c) {
 }
 
 bool IsValidFileName(const String255& name) {
-    String255 s = Copy(name, 1, 12);
+    String255 s = SubString(name, 1, 12);
     int n = s.Length();
     if (n == 0) return false;
     int i = 1;
@@ -262,7 +261,7 @@ bool IsValidFileName(const String255& name) {
 }
 
 bool IsValidPath(const String255& path) {
-    String255 s = UpperCase(Copy(path, 1, 67));
+    String255 s = UpperCase(SubString(path, 1, 67));
     int n = s.Length();
     if (n == 0) return false;
     int i = 1;
@@ -288,7 +287,7 @@ bool IsValidPath(const String255& path) {
 }
 
 bool IsValidFilePath(const String255& path) {
-    String255 dir = Copy(path, 1, DirLength(path));
+    String255 dir = SubString(path, 1, DirLength(path));
     String255 name, ext;
     SplitName(path, name, ext);
     String255 file = name + ext;
@@ -301,12 +300,12 @@ bool IsValidFilePath(const String255& path) {
 }
 
 String255 ShortenPath(const String255& path, int width) {
-    String255 p = Copy(path, 1, 79);
+    String255 p = SubString(path, 1, 79);
     int i = 1;
     while (width < p.Length() && CountChar(p, kBackslash) >= i + 1) {
         int from = NthBackslash(p, i);
         int to = NthBackslash(p, i + 1);
-        p = ReplacedAt(p, Copy(p, from + 1, to - from - 1), "...", from + 1);
+        p = ReplacedAt(p, SubString(p, from + 1, to - from - 1), "...", from + 1);
         int twice = Find("\\...\\...\\", p);
         if (twice != 0) {
             p = ReplacedAt(p, "\\...\\...\\", "\\...\\", twice);

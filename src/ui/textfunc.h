@@ -21,6 +21,9 @@ void ReplaceAt(ShortString<N>& s, int capacity, const String255& oldText, const 
     s = r;
 }
 
+// Up to count characters of s from the 1-based pos (Copy).
+String255 SubString(const String255& s, int pos, int count);
+
 String255 TrimLeft(const String255& s);   // an all-blank s keeps one blank
 String255 TrimRight(const String255& s);
 String255 Trim(const String255& s);
