@@ -203,8 +203,8 @@ void NumberFieldRaw(uint8_t x1, uint8_t x2, uint8_t row, int32_t& value, String2
 // ---- Selection bar ------------------------------------------------------------------
 
 void BarInit(uint8_t x1, uint8_t row, uint8_t x2, uint8_t lastRow, uint8_t fg, uint8_t bg) {
+    // Every set-up gets a buffer of its own; lists set their bar up once a run.
     SelectionBar& b = selectionBar;
-    HeapFreeMem(b.buffer, b.bufferSize);
     b.x1 = x1;
     b.x2 = x2;
     b.row = row;

@@ -63,8 +63,7 @@ struct SelectionBar {
 };
 extern SelectionBar selectionBar;
 
-// Sets the bar up (firstRow := row), allocates its buffer (a previous one
-// is released) and paints it.
+// Sets the bar up (firstRow := row), allocates its buffer and paints it.
 void BarInit(uint8_t x1, uint8_t row, uint8_t x2, uint8_t lastRow, uint8_t fg, uint8_t bg);
 // Home, PgUp, Up, End, PgDn, Down (scan codes) move the bar and repaint it;
 // other keys do nothing. The old row is not restored: callers call

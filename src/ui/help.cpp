@@ -71,8 +71,7 @@ HelpPage* HelpPageAt(uint8_t number) {
 }
 
 void InitHelpContexts() {
-    FreeHelpContexts();
-    contextTop = HeapNew<HelpContextNode>();
+    contextTop = HeapNew<HelpContextNode>();  // at start-up, on a fresh heap
 }
 
 void PushHelpContext(uint8_t id) {

@@ -169,21 +169,6 @@ void FreeRect(SavedRect* r) {
     HeapDelete(r);
 }
 
-void DiscardScreenRects() {
-    while (rectTop) {
-        SavedRect* r = rectTop;
-        rectTop = r->next;
-        FreeRect(r);
-    }
-}
-
-void DiscardCursorStates() {
-    while (cursorTop) {
-        CursorState* c = cursorTop;
-        cursorTop = c->next;
-        HeapDelete(c);
-    }
-}
 
 // Records the current state on top of the stack; true when refused.
 bool PushCurrentCursorState() {
@@ -209,8 +194,9 @@ bool PushCurrentCursorState() {
 // ---- Start-up and adapter -----------------------------------------------------
 
 void InitScreen() {
-    DiscardScreenRects();
-    DiscardCursorStates();
+    // A new start: whatever the stacks held belongs to a heap of the past.
+    rectTop = nullptr;
+    cursorTop = nullptr;
     screenInfo.crtcPort = PeekWord(kBiosDataSeg, kBdaCrtcPort);
     screenInfo.statusPort = uint16_t(screenInfo.crtcPort + 6);
     screenInfo.videoMode = BiosGetVideoMode();
@@ -456,7 +442,7 @@ uint8_t OpenWindow(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, uint8_t fg, u
 // ---- Saved screen rectangles ---------------------------------------------------------------------
 
 void SaveScreenBase(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2) {
-    DiscardScreenRects();
+    rectTop = nullptr;  // the previous stack is abandoned, not restored
     PushScreenRect(x1, y1, x2, y2);
 }
 
@@ -509,7 +495,7 @@ int ScreenRectDepth() {
 
 bool BeginCursorStates() {
     if (HeapMaxAvail() <= kCursorStateReserve) return true;
-    DiscardCursorStates();
+    cursorTop = nullptr;  // the previous stack is abandoned, not restored
     return PushCurrentCursorState();
 }
 
