@@ -73,12 +73,15 @@ inline void FillPattern() {
 // (x1, y1)-(x2, y2); empty when the rest of the screen is untouched.
 inline std::string ChangedOutside(const std::vector<Cell>& before, int x1, int y1, int x2, int y2) {
     std::string out;
+    int changed = 0;
     std::vector<Cell> now = Snapshot();
     for (int y = 1; y <= 25; ++y)
         for (int x = 1; x <= 80; ++x) {
             if (x >= x1 && x <= x2 && y >= y1 && y <= y2) continue;
-            if (!(At(now, x, y) == At(before, x, y))) out += "(" + std::to_string(x) + "," + std::to_string(y) + ")";
+            if (At(now, x, y) == At(before, x, y)) continue;
+            if (++changed <= 8) out += "(" + std::to_string(x) + "," + std::to_string(y) + ")";
         }
+    if (changed > 8) out += " and " + std::to_string(changed - 8) + " more";
     return out;
 }
 
