@@ -90,6 +90,8 @@ bool DriveSizes(uint8_t drive, Sizes& s) {
     } else {
         return false;
     }
+    // The host's free space on a drive of a configured size is at most that size.
+    if (!s.exactFree && s.free > s.total) s.free = s.total;
     if (s.total < s.free) s.total = s.free;
     return true;
 }

@@ -134,7 +134,5 @@ uint8_t AttributesOf(uint8_t drive, const std::string& rel, const struct stat& s
 
 // Closes every handle without touching the PC (a new PC powers on).
 void DropAllHandles();
-// True when a handle of this process holds the entry open (by host path).
-bool IsOpenHere(const std::string& hostPath);
 
 }  // namespace vpc::fs

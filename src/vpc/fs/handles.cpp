@@ -204,12 +204,6 @@ void DropAllHandles() {
     consoleLine.clear();
 }
 
-bool IsOpenHere(const std::string& hostPath) {
-    for (const OpenFile& f : table)
-        if (f.kind == Kind::File && f.hostPath == hostPath) return true;
-    return false;
-}
-
 }  // namespace vpc::fs
 
 namespace vpc {
