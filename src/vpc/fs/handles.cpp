@@ -185,6 +185,15 @@ uint16_t ReadConsole(uint8_t* out, uint16_t count, uint16_t& done) {
     return 0;
 }
 
+OpenFile NewFile(const Lookup& l, uint8_t access) {
+    OpenFile f;
+    f.drive = l.drive;
+    f.access = access;
+    f.hostPath = l.HostPath();
+    f.rel = l.Rel();
+    return f;
+}
+
 int64_t FileSize(int fd) {
     struct stat st {};
     return fstat(fd, &st) == 0 ? int64_t(st.st_size) : 0;
@@ -229,11 +238,7 @@ uint16_t DosCreate(const char* path, uint8_t attributes, DosHandle& handle) {
     int slot = FreeSlot();
     if (slot < 0) return kErrTooManyOpen;
 
-    OpenFile f;
-    f.drive = l.drive;
-    f.access = kOpenReadWrite;
-    f.hostPath = l.HostPath();
-    f.rel = l.Rel();
+    OpenFile f = NewFile(l, kOpenReadWrite);
     if (l.found) {
         f.fd = open(f.hostPath.c_str(), O_RDWR | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
         if (f.fd < 0 && errno == ETXTBSY) {
@@ -273,11 +278,7 @@ uint16_t DosOpen(const char* path, DosOpenMode mode, DosHandle& handle) {
     int slot = FreeSlot();
     if (slot < 0) return kErrTooManyOpen;
 
-    OpenFile f;
-    f.drive = l.drive;
-    f.access = access;
-    f.hostPath = l.HostPath();
-    f.rel = l.Rel();
+    OpenFile f = NewFile(l, access);
     int flags = access == kOpenRead ? O_RDONLY : access == kOpenWrite ? O_WRONLY : O_RDWR;
     f.fd = open(f.hostPath.c_str(), flags | O_NOFOLLOW | O_CLOEXEC);
     if (f.fd < 0 && errno == ETXTBSY && access != kOpenRead) {
