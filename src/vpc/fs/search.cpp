@@ -4,6 +4,7 @@
 // between calls do not make the search skip any.
 #include <sys/stat.h>
 
+#include <cstddef>
 #include <cstring>
 #include <map>
 #include <tuple>
@@ -15,12 +16,29 @@ using namespace vpc::fs;
 
 namespace {
 
+// An entry as the search sees it; rank orders "." (0) and ".." (1) before
+// the names (2).
+struct Candidate {
+    uint8_t rank = 2;
+    Fcb name{};
+    struct stat st {};
+    bool directory = false;
+    std::string rel, hostName;
+};
+
+// One search: a directory, a pattern and a mask. Its listing is kept
+// between find-next calls while the directory stays unchanged; find-first
+// always reads the directory afresh.
 struct Search {
     uint8_t drive = 0;
     std::string dirHost, dirRel;
     bool root = true;
     Fcb pattern{};
     uint8_t mask = 0;
+    bool listed = false;
+    ino_t dirIno = 0;
+    timespec dirMtime{};
+    std::vector<Candidate> listing;
 };
 
 std::vector<Search> searches;
@@ -40,16 +58,6 @@ uint32_t SearchSlot(const Search& s) {
     return index;
 }
 
-// An entry as the search sees it; rank orders "." (0) and ".." (1) before
-// the names (2).
-struct Candidate {
-    uint8_t rank = 2;
-    Fcb name{};
-    struct stat st {};
-    bool directory = false;
-    std::string rel;
-};
-
 bool After(const Candidate& c, uint8_t rank, const Fcb& name) {
     return c.rank != rank ? c.rank > rank : c.name > name;
 }
@@ -60,37 +68,75 @@ bool MaskAdmits(uint8_t mask, uint8_t attributes) {
     return (special & ~mask) == 0;
 }
 
-uint16_t Next(const Search& s, bool first, uint8_t rank, const Fcb& last, DosSearchRec& rec) {
-    if (uint16_t err = DriveReady(s.drive)) return err;
-    if ((s.mask & ~kAttrArchive & ~kAttrReadOnly) == kAttrVolume) return kErrNoMoreFiles;  // no volume labels
-    std::vector<Candidate> all;
+// Only the listings of the last few searches are kept (a tree scan starts
+// one search per directory).
+void KeepListing(ptrdiff_t index) {
+    static std::vector<ptrdiff_t> recent;
+    constexpr size_t kKept = 16;
+    std::erase(recent, index);
+    recent.push_back(index);
+    if (recent.size() <= kKept) return;
+    Search& old = searches[size_t(recent.front())];
+    old.listed = false;
+    std::vector<Candidate>().swap(old.listing);
+    recent.erase(recent.begin());
+}
+
+// Reads the directory into the search's listing unless it is known unchanged.
+bool List(Search& s, bool fresh) {
+    struct stat dir {};
+    if (lstat(s.dirHost.c_str(), &dir) != 0) return false;
+    if (!fresh && s.listed && dir.st_ino == s.dirIno && dir.st_mtim.tv_sec == s.dirMtime.tv_sec &&
+        dir.st_mtim.tv_nsec == s.dirMtime.tv_nsec)
+        return true;
+    s.listed = false;
+    s.listing.clear();
     if (!s.root) {
         Candidate dot;
         dot.rank = 0;
         dot.name = DotFcb(1);
         dot.directory = true;
-        if (lstat(s.dirHost.c_str(), &dot.st) != 0) return kErrNoMoreFiles;
+        dot.st = dir;
         Candidate dotdot = dot;
         dotdot.rank = 1;
         dotdot.name = DotFcb(2);
         std::string parent = s.dirHost.substr(0, s.dirHost.rfind('/'));
         lstat(parent.c_str(), &dotdot.st);
-        all.push_back(dot);
-        all.push_back(dotdot);
+        s.listing.push_back(dot);
+        s.listing.push_back(dotdot);
     }
     std::vector<Entry> entries;
-    if (!ListDirectory(s.dirHost, entries)) return first ? kErrPathNotFound : kErrNoMoreFiles;
+    if (!ListDirectory(s.dirHost, entries)) return false;
     for (const Entry& e : entries) {
         Candidate c;
         c.name = e.name;
         c.st = e.st;
         c.directory = e.IsDirectory();
+        c.hostName = e.hostName;
         c.rel = s.dirRel.empty() ? FcbToString(e.name) : s.dirRel + "\\" + FcbToString(e.name);
-        all.push_back(c);
+        s.listing.push_back(c);
     }
-    for (const Candidate& c : all) {
-        if (!first && !After(c, rank, last)) continue;
-        if (!FcbMatches(s.pattern, c.name)) continue;
+    s.listed = true;
+    s.dirIno = dir.st_ino;
+    s.dirMtime = dir.st_mtim;
+    KeepListing(&s - searches.data());
+    return true;
+}
+
+uint16_t Next(Search& s, bool first, uint8_t rank, const Fcb& last, DosSearchRec& rec) {
+    if (uint16_t err = DriveReady(s.drive)) return err;
+    if ((s.mask & ~kAttrArchive & ~kAttrReadOnly) == kAttrVolume) return kErrNoMoreFiles;  // no volume labels
+    if (!List(s, first)) return first ? kErrPathNotFound : kErrNoMoreFiles;
+    for (const Candidate& listed : s.listing) {
+        if (!first && !After(listed, rank, last)) continue;
+        if (!FcbMatches(s.pattern, listed.name)) continue;
+        Candidate c = listed;
+        // A kept listing may be older than the entry: take its current state.
+        if (!first && c.rank == 2) {
+            if (lstat((s.dirHost + "/" + c.hostName).c_str(), &c.st) != 0) continue;
+            if (!S_ISREG(c.st.st_mode) && !S_ISDIR(c.st.st_mode)) continue;
+            c.directory = S_ISDIR(c.st.st_mode);
+        }
         uint8_t attributes = c.rank < 2 ? kAttrDir : AttributesOf(s.drive, c.rel, c.st);
         if (!MaskAdmits(s.mask, attributes)) continue;
         rec.attributes = attributes;

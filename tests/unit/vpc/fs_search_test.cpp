@@ -126,6 +126,13 @@ TEST_F(SearchTest, ErrorsAndSearchState) {
     ASSERT_EQ(DosFindFirst("C:\\SUBDIR\\*.*", 0x37, other), 0);
     ASSERT_EQ(DosFindNext(rec), 0);
     EXPECT_STREQ(rec.name, "HIDDIR");
+    // Nor do many others (the searches of a tree scan).
+    for (int i = 0; i < 40; ++i) {
+        std::string p = "C:\\X" + std::to_string(i) + "*.*";
+        EXPECT_EQ(DosFindFirst(p.c_str(), 0x37, other), 18);
+    }
+    ASSERT_EQ(DosFindNext(rec), 0);
+    EXPECT_STREQ(rec.name, "NORMAL.TXT");
     // Deleting what was found (a delete loop) skips nothing.
     ASSERT_EQ(DosFindFirst("C:\\*.TXT", 0, rec), 0);
     std::vector<std::string> deleted;
