@@ -17,7 +17,18 @@
 //   ".." first, then the directories are looked up), at most 64 characters
 //   of directory path.
 // - Directory listings (find-first/next) come in name order, "." and ".."
-//   first in subdirectories.
+//   first in subdirectories. Find-first gives 3 for a missing directory, 2
+//   for a pattern that is no file name, 18 when nothing matches.
+// - Disk space (36h): the free figure is written exactly as clusters ×
+//   sectors × bytes when some cluster size both divides it and keeps the
+//   drive's total within 65535 clusters (512-byte sectors preferred), else
+//   as the nearest lower figure that can be (the total stays right, so the
+//   32 MB test of the absolute read sees the true size).
+// - INT 25h returns the critical-error code in AL (01h unknown unit, 02h
+//   not ready, 07h the classic form on a drive over 32 MB, 08h a sector past
+//   the end); sector 0 is a boot sector made up from the drive's size and
+//   OEM name, all other sectors read as zeros. INT 13h AH=15h answers type
+//   0 (no such drive, carry clear) for numbers no drive has.
 // - Attributes: read-only of a file is the host owner-write permission
 //   (checked by the stand-in itself, so it holds for a root user too).
 //   Hidden, system and archive (and read-only of a directory) live in the
