@@ -29,6 +29,10 @@ int main() {
         std::fprintf(stderr, "zorvpc: %s\n", error.c_str());
         return 2;
     }
+    if (vpc::P().dos.processCount > vpc::kMaxProcesses) {
+        std::fprintf(stderr, "zorvpc: the RAM image %s is damaged (its process table); power the PC on again\n", ram);
+        return 2;
+    }
     char* end = nullptr;
     unsigned long psp = std::strtoul(pspText, &end, 16);
     vpc::ProcessEntry* self = (end && *end == 0 && psp > 0 && psp < 0xA000) ? vpc::FindProcess(uint16_t(psp)) : nullptr;

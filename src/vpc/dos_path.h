@@ -1,16 +1,10 @@
-// Fully qualified DOS paths, as DOS EXEC stores them and the command
-// interpreter shows them.
+// Pieces of DOS paths, as the command interpreter and the boot take them apart.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 namespace vpc {
-
-// "dos\\x.exe" on C: in \ZORV gives "C:\ZORV\DOS\X.EXE": upper case, with
-// drive, from the root, without "." and "..". Returns 0, 15 for a drive the
-// PC lacks, or 3 for a ".." above the root or an empty name part.
-uint16_t FullDosPath(const std::string& path, std::string& full);
 
 // Directory part up to and including the last "\" or ":" ("" when none).
 std::string DosDirPart(const std::string& path);

@@ -201,16 +201,18 @@ bool PushProcess(const ProcessEntry& entry) {
 
 void PopProcess() {
     DosState& dos = P().dos;
-    if (dos.processCount) dos.processes[--dos.processCount] = ProcessEntry{};
+    if (dos.processCount && dos.processCount <= kMaxProcesses) dos.processes[--dos.processCount] = ProcessEntry{};
 }
 
 ProcessEntry* CurrentProcess() {
     DosState& dos = P().dos;
-    return dos.processCount ? &dos.processes[dos.processCount - 1] : nullptr;
+    if (!dos.processCount || dos.processCount > kMaxProcesses) return nullptr;
+    return &dos.processes[dos.processCount - 1];
 }
 
 ProcessEntry* FindProcess(uint16_t psp) {
     DosState& dos = P().dos;
+    if (dos.processCount > kMaxProcesses) return nullptr;  // a damaged table
     for (int i = dos.processCount - 1; i >= 0; --i)
         if (dos.processes[i].psp == psp) return &dos.processes[i];
     return nullptr;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/bios.h"
@@ -705,8 +706,8 @@ void Execute(Interp& in, const std::string& line) {
 
 // The prompt loop. `recordFirst`: the first command line's status goes to
 // the power state (the command line of a headless run).
-void Interactive(Interp& in, bool recordFirst) {
-    bool blankBefore = false;
+void Interactive(Interp& in, bool recordFirst, bool blankFirst) {
+    bool blankBefore = blankFirst;
     while (!in.exitRequested) {
         if (in.echo) {
             if (blankBefore) Out("\r\n");
@@ -737,10 +738,12 @@ bool commandLineTaken = false;
     in.primary = true;
     in.permanent = true;
     std::string autoexec = std::string(1, P().machine.bootDrive) + ":\\AUTOEXEC.BAT";
-    if (line.permanent && IsFile(autoexec)) StartBatch(in, autoexec, autoexec, "", false);
+    bool ranAutoexec = line.permanent && IsFile(autoexec);
+    if (ranAutoexec) StartBatch(in, autoexec, autoexec, "", false);
     bool record = !commandLineTaken;
     commandLineTaken = true;
-    for (;;) Interactive(in, record);
+    Interactive(in, record, ranAutoexec);
+    for (;;) Interactive(in, false, true);  // EXIT does not end the primary interpreter
 }
 
 uint8_t RunSecondary(const std::string& tail) {
@@ -788,7 +791,7 @@ uint8_t RunSecondary(const std::string& tail) {
         return in.errorLevel;
     }
     Out("\r\n" + VersionText() + "\r\n");
-    Interactive(in, false);
+    Interactive(in, false, false);
     return in.errorLevel;
 }
 
