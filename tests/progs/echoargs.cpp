@@ -8,6 +8,9 @@
 //   /HOOK        points INT 09h at a handler of its own and ends without
 //                restoring it (a PC would crash)
 //   /RESTART     restarts the PC warm through FFFF:0000
+//   /MASTER      prints MASTER=[segment] of the master environment as a
+//                memory survey finds it (INT 2Eh and the MCB chain agree),
+//                or MASTER=[none]
 #include <cstdio>
 #include <cstring>
 
@@ -25,6 +28,29 @@ void Print(const char* text) {
 }
 
 void Keyboard(Regs&) {}
+
+// The command interpreter's INT 2Eh vector names its PSP; the last program
+// block whose environment lies behind it in the chain is a command
+// interpreter's too. Both must name the same environment.
+uint16_t MasterEnvironment() {
+    uint16_t a = 0, b = 0;
+    FarPtr v = DosGetVector(0x2E);
+    if (!v.IsNull() && PeekByte(v.seg, v.off) != 0xCF) a = PeekWord(v.seg, 0x2C);
+    FarPtr lol = DosListOfLists();
+    uint16_t mcb = PeekWord(lol.seg, uint16_t(lol.off - 2));
+    for (int steps = 0; steps < 4096 && mcb < 0x9FFF; ++steps) {
+        uint8_t sig = PeekByte(mcb, 0);
+        if (sig != 'M' && sig != 'Z') break;
+        uint16_t psp = uint16_t(mcb + 1);
+        if (PeekWord(mcb, 1) == psp) {
+            uint16_t env = PeekWord(psp, 0x2C);
+            if (env && PeekWord(uint16_t(env - 1), 1) == psp && psp < env) b = env;
+        }
+        if (sig == 'Z') break;
+        mcb = uint16_t(mcb + 1 + PeekWord(mcb, 3));
+    }
+    return a && a == b ? a : 0;
+}
 
 int Number(const char* text) {
     int n = 0;
@@ -70,6 +96,13 @@ int ProgramMain() {
             BiosStoreKey(0x1C0D);
         } else if (std::strcmp(param, "/HOOK") == 0) {
             DosSetVector(0x09, RegisterInterruptHandler(Keyboard, ResidentAction::Chain, DosGetVector(0x09)));
+        } else if (std::strcmp(param, "/MASTER") == 0) {
+            uint16_t master = MasterEnvironment();
+            if (master)
+                std::snprintf(line, sizeof line, "MASTER=[%04X]", master);
+            else
+                std::snprintf(line, sizeof line, "MASTER=[none]");
+            Print(line);
         } else if (std::strcmp(param, "/RESTART") == 0) {
             PokeWord(kBiosDataSeg, kBdaResetFlag, 0x1234);
             BiosJumpToRestart();

@@ -185,6 +185,16 @@ TEST_F(VpcDos, SecondaryInterpreterRunsCommandsAndKeepsItsOwnEnvironment) {
     EXPECT_TRUE(Has(r.screen, "COMSPEC=[C:\\COMMAND.COM]")) << r.screen;
     EXPECT_TRUE(Has(r.trace, "exec C:\\COMMAND.COM /C ECHOARGS /ENV:COMSPEC /EXIT:5")) << r.trace;
 
+    // A memory survey finds the master environment from a program of the
+    // primary interpreter, and none inside a secondary one.
+    r = scenario::Run(*pc_, "ECHOARGS /MASTER", "");
+    Ram ram(*pc_);
+    char master[32];
+    std::snprintf(master, sizeof master, "MASTER=[%04X]", ram.Word(ram.Word(0x2E * 4 + 2), 0x2C));
+    EXPECT_TRUE(Has(r.screen, master)) << master << "\n" << r.screen;
+    r = scenario::Run(*pc_, "COMMAND /C ECHOARGS /MASTER", "");
+    EXPECT_TRUE(Has(r.screen, "MASTER=[none]")) << r.screen;
+
     // A program starts COMMAND /C (as ZORV runs user commands); SET there
     // changes the secondary's environment, not the master one.
     r = scenario::Run(*pc_, "ECHOARGS /EXEC:C:\\COMMAND.COM /C SET", "");

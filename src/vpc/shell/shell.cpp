@@ -452,8 +452,11 @@ void ChangeDrive(char letter) {
         OutLine("Invalid drive specification");
         return;
     }
-    char dir[65] = {};
-    uint16_t error = DosGetCurrentDirectory(uint8_t(drive + 1), dir);
+    // DOS reads the drive when it becomes current: a drive that is not
+    // ready says so, and the old one stays current.
+    ResolvedPath where;
+    std::string here = std::string(1, char('A' + drive)) + ":.";
+    uint16_t error = ResolvePath(here.c_str(), where);
     if (error >= 150) {
         OutLine(DriveErrorText(error, char('A' + drive), false));
         DosSelectDisk(before);
