@@ -220,6 +220,10 @@ TEST_F(VpcDos, RestartBootsAgainAndALeftHookCrashesThePc) {
     EXPECT_TRUE(Has(r.trace, "restart warm")) << r.trace;
     EXPECT_NE(r.trace.find("boot"), r.trace.rfind("boot")) << "booted twice: " << r.trace;
 
+    r = scenario::Run(*pc_, "VER", "Ctrl-Alt-Del");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_TRUE(Has(r.trace, "restart warm")) << "Ctrl-Alt-Del at the prompt: " << r.trace;
+
     r = scenario::Run(*pc_, "ECHOARGS /HOOK", "");
     EXPECT_EQ(r.status, 0);
     EXPECT_TRUE(Has(r.trace, "crash interrupt vector 09h still points into C:\\ECHOARGS.EXE")) << r.trace;
@@ -301,6 +305,20 @@ TEST(VpcTool, ProgramsRefuseToRunOutsideAPcOrOnADamagedRamImage) {
     scenario::WriteFile(pc.dir + "/ram", ram);
     EXPECT_EQ(Sh("ZORVPC_RAM='" + pc.dir + "/ram' ZORVPC_PSP=1000 " + prog, out), 2);
     EXPECT_TRUE(Has(out, "is damaged or from another version")) << out;
+}
+
+TEST(VpcTool, WithoutAFolderTheDefaultPcIsMadeWithZorvidanInstalled) {
+    std::string data = scenario::TempDir("xdg");
+    std::string out;
+    int status = Sh("XDG_DATA_HOME='" + data + "' '" + scenario::BinPath("zorvpc") + "' run -- VER", out);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_TRUE(Has(out, "made the default PC in " + data + "/zorvidan/pc")) << out;
+    Pc pc{data + "/zorvidan/pc"};
+    EXPECT_TRUE(scenario::DosFileExists(pc, "C:\\ZORV\\ZORV.EXE"));
+    EXPECT_TRUE(scenario::DosFileExists(pc, "A:\\INSTALL.EXE"));
+    status = Sh("XDG_DATA_HOME='" + data + "' '" + scenario::BinPath("zorvpc") + "' run -- VER", out);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_FALSE(Has(out, "made the default PC")) << "made only once: " << out;
 }
 
 TEST(VpcTool, TemplateWithZorvidanInstalled) {

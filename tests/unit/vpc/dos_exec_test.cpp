@@ -26,6 +26,7 @@ protected:
         Put('C', "DOS/KEYB.COM", vpc::PlaceholderContent("KEYB.COM", "keyboard"));
         Put('C', "DOS/SMARTDRV.EXE", vpc::PlaceholderContent("SMARTDRV.EXE", "cache"));
         Put('C', "README.EXE", "not a program\r\n");
+        Put('C', "NET/NETX.EXE", vpc::PlaceholderContent("NETX.EXE", "network shell"));
     }
 
     static std::vector<std::string> Names() {
@@ -72,6 +73,13 @@ TEST_F(DosExecTest, SimulatedProgramsRunAndLeaveNothingUnlessResident) {
     int again = 0;
     for (const vpc::McbInfo& b : vpc::McbWalk()) again += b.owner && std::string(b.name) == "KEYB";
     EXPECT_EQ(again, 1) << "a second KEYB does not load";
+
+    // The network shell: resident, answering, not logged in.
+    vpc::P().machine.netLocalDrives = 3;
+    EXPECT_EQ(NetwareLocalDrives(), 0);
+    EXPECT_EQ(DosExec("C:\\NET\\NETX.EXE", "", code), 0);
+    EXPECT_EQ(NetwareLocalDrives(), 3);
+    EXPECT_EQ(NetwarePrimaryConnection(), 0);
 }
 
 TEST_F(DosExecTest, WhatCannotRunGetsItsDosError) {
