@@ -21,25 +21,6 @@ const char* const kConfigKeys[] = {"DEVICE",  "DEVICEHIGH", "INSTALL",   "INSTAL
                                    "COUNTRY", "NUMLOCK",    "SWITCHES",  "DRIVPARM",    "SET",      "REM",
                                    "INCLUDE", "MENUITEM",   "MENUDEFAULT", "MENUCOLOR", "SUBMENU"};
 
-std::string Trim(const std::string& s) {
-    size_t b = 0, e = s.size();
-    while (b < e && (s[b] == ' ' || s[b] == '\t' || s[b] == '\r')) ++b;
-    while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t' || s[e - 1] == '\r')) --e;
-    return s.substr(b, e - b);
-}
-
-std::vector<std::string> Words(const std::string& s) {
-    std::vector<std::string> out;
-    size_t i = 0;
-    while (i < s.size()) {
-        while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
-        size_t start = i;
-        while (i < s.size() && s[i] != ' ' && s[i] != '\t') ++i;
-        if (i > start) out.push_back(s.substr(start, i - start));
-    }
-    return out;
-}
-
 void Show(const std::string& line) {
     std::string text = line + "\r\n";
     DosWriteConsole(text.data(), uint16_t(text.size()));
@@ -88,14 +69,14 @@ ConfigSys ReadConfigSys(const std::string& text, char bootDrive, bool (*fileExis
             pos = text.size();
         }
         ++number;
-        std::string line = Trim(raw);
+        std::string line = TrimBlanks(raw);
         if (line.empty() || line[0] == ';' || line[0] == '[') continue;
         size_t eq = line.find('=');
-        std::string head = Trim(line.substr(0, eq));
-        std::string value = eq == std::string::npos ? std::string() : Trim(line.substr(eq + 1));
-        std::vector<std::string> headWords = Words(head);
+        std::string head = TrimBlanks(line.substr(0, eq));
+        std::string value = eq == std::string::npos ? std::string() : TrimBlanks(line.substr(eq + 1));
+        std::vector<std::string> headWords = SplitParameters(head);
         std::string key = headWords.empty() ? std::string() : UpperAscii(headWords[0]);
-        if (eq == std::string::npos && headWords.size() > 1) value = Trim(head.substr(head.find(headWords[1])));
+        if (eq == std::string::npos && headWords.size() > 1) value = TrimBlanks(head.substr(head.find(headWords[1])));
         bool known = false;
         for (const char* k : kConfigKeys) known = known || key == k;
         if (!known) {
@@ -105,7 +86,7 @@ ConfigSys ReadConfigSys(const std::string& text, char bootDrive, bool (*fileExis
         }
         if (key == "SHELL") result.shell = shell::ParseShellLine(value, bootDrive);
         if (key == "DEVICE" || key == "DEVICEHIGH" || key == "INSTALL" || key == "INSTALLHIGH") {
-            std::vector<std::string> words = Words(value);
+            std::vector<std::string> words = SplitParameters(value);
             size_t first = 0;
             // DEVICEHIGH's region options (/L:, /S) and the older SIZE=hhhh
             // stand before the driver's path.

@@ -1,4 +1,5 @@
-// Pieces of DOS paths, as the command interpreter and the boot take them apart.
+// Pieces of DOS paths and command text, as the command interpreter, the
+// boot and machine.ini take them apart.
 #pragma once
 
 #include <cstdint>
@@ -12,5 +13,7 @@ std::string DosDirPart(const std::string& path);
 std::string DosNamePart(const std::string& path);
 
 std::string UpperAscii(std::string s);
+// Without leading and trailing blanks, tabs and carriage returns.
+std::string TrimBlanks(const std::string& s);
 
 }  // namespace vpc

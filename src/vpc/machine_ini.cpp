@@ -9,18 +9,13 @@
 #include <fstream>
 #include <sstream>
 
+#include "vpc/dos_path.h"
+
 namespace vpc {
 
 namespace {
 
 constexpr size_t kMaxErrors = 20;
-
-std::string Trim(const std::string& s) {
-    size_t b = 0, e = s.size();
-    while (b < e && (s[b] == ' ' || s[b] == '\t' || s[b] == '\r')) ++b;
-    while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t' || s[e - 1] == '\r')) --e;
-    return s.substr(b, e - b);
-}
 
 std::string Lower(std::string s) {
     for (char& c : s)
@@ -62,7 +57,7 @@ bool ParseBytes(const std::string& s, int64_t& out) {
     if (last == 'k' || last == 'K') unit = 1024;
     if (last == 'm' || last == 'M') unit = 1024 * 1024;
     if (unit != 1) digits.pop_back();
-    digits = Trim(digits);
+    digits = TrimBlanks(digits);
     uint64_t v = 0;
     if (!ParseUnsigned(digits, (uint64_t(1) << 42), v)) return false;
     out = int64_t(v * unit);
@@ -212,7 +207,7 @@ private:
 };
 
 void Parser::Line(uint32_t number, const std::string& raw) {
-    std::string line = Trim(raw);
+    std::string line = TrimBlanks(raw);
     if (line.empty() || line[0] == ';' || line[0] == '#') return;
     if (line[0] == '[') {
         inUnknownSection_ = false;
@@ -222,13 +217,13 @@ void Parser::Line(uint32_t number, const std::string& raw) {
             inUnknownSection_ = true;
             return;
         }
-        std::string name = Lower(Trim(line.substr(1, line.size() - 2)));
+        std::string name = Lower(TrimBlanks(line.substr(1, line.size() - 2)));
         if (name == "machine") {
             section_ = "machine";
             return;
         }
         char letter = 0;
-        if (name.compare(0, 5, "drive") == 0 && ParseDriveLetter(Trim(name.substr(5)), letter)) {
+        if (name.compare(0, 5, "drive") == 0 && ParseDriveLetter(TrimBlanks(name.substr(5)), letter)) {
             int index = letter - 'A';
             section_ = std::string("drive ") + letter;
             if (driveLines_[index].section) {
@@ -243,7 +238,7 @@ void Parser::Line(uint32_t number, const std::string& raw) {
             d.letter = letter;
             return;
         }
-        Error(number, "unknown section [" + Shown(Trim(line.substr(1, line.size() - 2))) +
+        Error(number, "unknown section [" + Shown(TrimBlanks(line.substr(1, line.size() - 2))) +
                           "] (use [machine] or [drive X])");
         inUnknownSection_ = true;
         return;
@@ -253,8 +248,8 @@ void Parser::Line(uint32_t number, const std::string& raw) {
         Error(number, "expected KEY = VALUE, not '" + Shown(line) + "'");
         return;
     }
-    std::string key = Lower(Trim(line.substr(0, eq)));
-    std::string value = Trim(line.substr(eq + 1));
+    std::string key = Lower(TrimBlanks(line.substr(0, eq)));
+    std::string value = TrimBlanks(line.substr(eq + 1));
     if (inUnknownSection_) return;  // already reported at its header
     if (section_.empty()) {
         Error(number, "'" + Shown(key) + "' stands before any section ([machine] or [drive X])");

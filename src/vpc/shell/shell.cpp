@@ -53,13 +53,6 @@ void Out(const std::string& s) {
 }
 void OutLine(const std::string& s) { Out(s + "\r\n"); }
 
-std::string Trim(const std::string& s) {
-    size_t b = 0, e = s.size();
-    while (b < e && (s[b] == ' ' || s[b] == '\t')) ++b;
-    while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t')) --e;
-    return s.substr(b, e - b);
-}
-
 std::string TrimLeft(const std::string& s) {
     size_t b = 0;
     while (b < s.size() && (s[b] == ' ' || s[b] == '\t')) ++b;
@@ -224,7 +217,7 @@ Found FindCommand(const std::string& word, std::string& path) {
         while (i <= list.size()) {
             size_t end = list.find(';', i);
             if (end == std::string::npos) end = list.size();
-            std::string d = Trim(list.substr(i, end - i));
+            std::string d = TrimBlanks(list.substr(i, end - i));
             if (!d.empty()) {
                 if (d.back() != '\\' && d.back() != ':') d += '\\';
                 dirs.push_back(UpperAscii(d));
@@ -373,12 +366,12 @@ void RunProgram(Interp& in, const std::string& word, const std::string& rest, bo
 // ---- Internal commands ------------------------------------------------------------------------
 
 void Echo(Interp& in, const std::string& rest) {
-    if (rest.empty() || Trim(rest).empty()) {
+    if (rest.empty() || TrimBlanks(rest).empty()) {
         OutLine(in.echo ? "ECHO is on" : "ECHO is off");
         return;
     }
     std::string text = rest.substr(1);  // the delimiter after ECHO goes
-    std::string word = UpperAscii(Trim(text));
+    std::string word = UpperAscii(TrimBlanks(text));
     if (rest[0] != '.' && word == "ON")
         in.echo = true;
     else if (rest[0] != '.' && word == "OFF")
@@ -408,7 +401,7 @@ std::string SettingText(const std::string& rest) {
 }
 
 void Path(const std::string& rest) {
-    std::string s = Trim(SettingText(rest));
+    std::string s = TrimBlanks(SettingText(rest));
     if (s.empty()) {
         std::string path;
         OutLine(EnvGet(Env(), "PATH", path) ? "PATH=" + path : "No Path");
@@ -422,7 +415,7 @@ void Prompt(const std::string& rest) {
 }
 
 void ChangeDir(const std::string& rest) {
-    std::string s = Trim(rest);
+    std::string s = TrimBlanks(rest);
     if (s.empty() || (s.size() == 2 && s[1] == ':')) {
         uint8_t drive = s.empty() ? DosCurrentDisk() : uint8_t(UpperAscii(s)[0] - 'A');
         char dir[65] = {};
@@ -570,12 +563,12 @@ void Pause() {
 
 void Goto(Interp& in, const std::string& rest) {
     if (in.batches.empty()) return;
-    std::string label = UpperAscii(Trim(rest));
+    std::string label = UpperAscii(TrimBlanks(rest));
     if (!label.empty() && label[0] == ':') label = label.substr(1);
     label = label.substr(0, 8);
     Batch& b = in.batches.back();
     for (size_t i = 0; i < b.lines.size(); ++i) {
-        std::string l = Trim(b.lines[i]);
+        std::string l = TrimBlanks(b.lines[i]);
         if (l.empty() || l[0] != ':') continue;
         std::string name = UpperAscii(SplitCommand(l.substr(1)).word).substr(0, 8);
         if (name == label) {
@@ -620,7 +613,7 @@ void If(Interp& in, const std::string& rest) {
             OutLine("Syntax error");
             return;
         }
-        std::string left = Trim(s.substr(0, eq));
+        std::string left = TrimBlanks(s.substr(0, eq));
         std::string after = TrimLeft(s.substr(eq + 2));
         size_t i = 0;
         while (i < after.size() && after[i] != ' ' && after[i] != '\t') ++i;
@@ -660,7 +653,7 @@ void Execute(Interp& in, const std::string& line) {
     std::string name = InternalName(cw.word, nameLength);
     std::string rest = cw.word.substr(nameLength) + cw.rest;
     if (name.empty()) {
-        if (cw.word.size() == 2 && cw.word[1] == ':' && Trim(cw.rest).empty()) {
+        if (cw.word.size() == 2 && cw.word[1] == ':' && TrimBlanks(cw.rest).empty()) {
             char c = UpperAscii(cw.word)[0];
             if (c >= 'A' && c <= 'Z')
                 ChangeDrive(c);
@@ -717,7 +710,7 @@ void Interactive(Interp& in, bool recordFirst, bool blankFirst) {
             Out(PromptText());
         }
         std::string line = ReadLine(in);
-        blankBefore = !Trim(line).empty();
+        blankBefore = !TrimBlanks(line).empty();
         if (!blankBefore) continue;
         Execute(in, line);
         if (recordFirst) {
