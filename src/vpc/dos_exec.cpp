@@ -35,6 +35,10 @@ namespace {
 
 constexpr const char* kSizeMarker = "ZVPC-PROGRAM-KB=";
 
+// This process is a fork of its parent (a secondary command interpreter):
+// it ends without running the parent's exit handlers.
+bool forkedChild = false;
+
 int32_t SelfPid() { return M().inProcess ? 0 : int32_t(getpid()); }
 
 // The program block size a host executable states, in paragraphs.
@@ -209,6 +213,7 @@ uint16_t RunCommandInterpreter(const std::string& path, const std::string& tail,
     pid_t pid = fork();
     if (pid == 0) {
         // The secondary interpreter: this process is now that program.
+        forkedChild = true;
         try {
             SetPowerSwitchProcess(false);
             SetOwnPsp(psp);
@@ -216,8 +221,9 @@ uint16_t RunCommandInterpreter(const std::string& path, const std::string& tail,
             AttachProgramHost();
             EndProgramProcess(shell::RunSecondary(tail));
         } catch (...) {
+            std::fputs("zorvpc: internal error in the command interpreter\n", stderr);
             std::fflush(nullptr);
-            _exit(kUnwindExitStatus);
+            _exit(255);
         }
     }
     if (pid < 0) {
@@ -272,6 +278,7 @@ void AttachProgramHost() {
 void EndProgramProcess(uint8_t exitCode) {
     CloseAllFiles();
     std::fflush(nullptr);
+    if (forkedChild) _exit(exitCode);
     std::exit(exitCode);
 }
 
