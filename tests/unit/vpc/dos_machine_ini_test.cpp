@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -220,6 +222,36 @@ TEST(MachineIni, LoadNamesAMissingFile) {
     EXPECT_FALSE(vpc::LoadMachineIni("/nonexistent-zorvpc-dir", m, errors));
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("/nonexistent-zorvpc-dir/machine.ini: cannot be read"), std::string::npos);
+}
+
+// Every key the documentation lists exists, and its example is accepted.
+TEST(MachineIni, DocumentedExamplesParse) {
+    std::ifstream in(std::string(ZV_SOURCE_DIR) + "/docs/machine-ini.md");
+    ASSERT_TRUE(in);
+    std::string line, section;
+    int examples = 0;
+    while (std::getline(in, line)) {
+        if (line.rfind("## [machine]", 0) == 0) section = "machine";
+        if (line.rfind("## [drive X]", 0) == 0) section = "drive";
+        if (line.rfind("## Example", 0) == 0) section.clear();
+        if (section.empty() || line.rfind("| `", 0) != 0) continue;
+        size_t open = line.rfind("| `"), close = line.rfind('`');
+        ASSERT_LT(open + 3, close) << line;
+        std::string example = line.substr(open + 3, close - open - 3);
+        std::string key = example.substr(0, example.find(' '));
+        ASSERT_EQ(line.compare(0, key.size() + 3, "| `" + key), 0) << "the example sets its own key: " << line;
+        std::string text = section == "machine" ? "[machine]\n" + example + "\n" + kDrives
+                                                : "[machine]\n[drive C]\nkind = hard\n[drive A]\n" +
+                                                      std::string(key == "kind" ? "" : "kind = diskette\n") + example +
+                                                      "\n";
+        MachineConfig m;
+        std::vector<std::string> errors;
+        Parse(text, m, errors);
+        for (const std::string& e : errors)
+            EXPECT_EQ(e.find("line "), std::string::npos) << example << ": " << e;
+        ++examples;
+    }
+    EXPECT_GE(examples, 28);
 }
 
 TEST(MachineIni, ArbitraryBytesGiveMessagesNotCrashes) {
