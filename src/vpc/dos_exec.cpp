@@ -63,7 +63,12 @@ uint32_t ProgramParagraphs(const std::string& hostPath) {
 std::string TailForTrace(const std::string& tail) {
     size_t i = 0;
     while (i < tail.size() && (tail[i] == ' ' || tail[i] == '\t')) ++i;
-    return i < tail.size() ? " " + tail.substr(i) : std::string();
+    std::string out;
+    if (i < tail.size()) {
+        out.assign(1, ' ');
+        out.append(tail, i, std::string::npos);
+    }
+    return out;
 }
 
 // Reports a program that ended while an interrupt vector still points into
