@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "vpc/term/cp437.h"
+#include "vpc/term/utf8.h"
 
 namespace vpc::term {
 
@@ -251,27 +251,16 @@ Result ParseSs3(const uint8_t* buf, int len) {
 
 Result ParseUtf8(const uint8_t* buf, int len) {
     uint8_t b = buf[0];
-    int need = 0;
-    uint32_t cp = 0;
-    if (b >= 0xC2 && b <= 0xDF) {
-        need = 2;
-        cp = b & 0x1F;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-        need = 3;
-        cp = b & 0x0F;
-    } else if (b >= 0xF0 && b <= 0xF4) {
-        need = 4;
-        cp = b & 0x07;
-    } else {
-        return KeyOf({}, 1);  // not a lead byte
-    }
-    for (int i = 1; i < len; ++i) {
+    int need = b >= 0xC2 && b <= 0xDF ? 2 : b >= 0xE0 && b <= 0xEF ? 3 : b >= 0xF0 && b <= 0xF4 ? 4 : 0;
+    if (need == 0) return KeyOf({}, 1);  // not a lead byte
+    for (int i = 1; i < len; ++i)
         if ((buf[i] & 0xC0) != 0x80) return AbortResult();
-        cp = (cp << 6) | (buf[i] & 0x3F);
-    }
     if (len < need) return Need();
+    uint32_t cp = 0;
+    bool valid = false;
+    DecodeUtf8(std::string_view(reinterpret_cast<const char*>(buf), size_t(need)), cp, valid);
     uint8_t ch = 0;
-    if (!UnicodeToCp437(cp, ch)) return KeyOf({}, need);
+    if (!valid || !TypedCp437(cp, ch)) return KeyOf({}, need);
     return KeyOf(CharacterKey(ch), need);
 }
 

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "vpc/term/cp437.h"
+#include "vpc/cp437.h"
 
 namespace vpc::term {
 
@@ -83,7 +83,7 @@ public:
         Pen have = ShownPen(shown_);
         AppendPenChange(out_, have, want, blank);
         StorePen(shown_, PenAfter(have, want, blank));
-        out_ += Cp437Glyph(cell[0]);
+        out_ += vpc::Cp437ToUtf8(cell[0]);
         shown_.cells[(row * kScreenColumns + col) * 2] = cell[0];
         shown_.cells[(row * kScreenColumns + col) * 2 + 1] = cell[1];
         shown_.posCol = uint8_t(col + 1);
@@ -159,7 +159,7 @@ private:
             bool blank = IsBlank(cell[0]);
             AppendPenChange(s, pen, want, blank);
             pen = PenAfter(pen, want, blank);
-            s += Cp437Glyph(cell[0]);
+            s += vpc::Cp437ToUtf8(cell[0]);
             if (s.size() >= limit) return false;
         }
         StorePen(shown_, pen);
@@ -261,7 +261,7 @@ std::string NaiveFrame(const Frame& frame) {
             if (p.blink) out += ";5";
             if (p.underline) out += ";4";
             out += 'm';
-            out += Cp437Glyph(cell[0]);
+            out += vpc::Cp437ToUtf8(cell[0]);
         }
     }
     return out;
