@@ -226,6 +226,8 @@ Result ParseCsi(const uint8_t* buf, int len) {
     int i = 2;
     while (i < len && buf[i] >= 0x30 && buf[i] <= 0x3F) ++i;
     int paramEnd = i;
+    // rxvt ends a shifted key with '$' (an intermediate byte elsewhere).
+    if (i < len && buf[i] == '$' && paramEnd > 2) return KeyOf(InterpretCsi(buf + 2, paramEnd - 2, '$'), i + 1);
     while (i < len && buf[i] >= 0x20 && buf[i] <= 0x2F) ++i;
     if (i == len) return Need();
     uint8_t b = buf[i];
