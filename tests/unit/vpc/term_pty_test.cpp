@@ -182,25 +182,17 @@ TEST(TermPty, ShowsThePcReadsKeysAndGivesTheTerminalBack) {
     Close(c);
 }
 
-TEST(TermPty, TerminationSignalPowersOffCleanly) {
-    Child c = Start(Ending::Keys);
-    ASSERT_TRUE(ReadUntil(c, "Hello"));
-    kill(c.pid, SIGTERM);
-    EXPECT_EQ(Result(c), 0xFFFF);
-    int status = Finish(c);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-    EXPECT_NE(c.output.find("\x1b[?1049l"), std::string::npos);
-    Close(c);
-}
-
-TEST(TermPty, HangUpPowersOff) {
-    Child c = Start(Ending::Keys);
-    ASSERT_TRUE(ReadUntil(c, "Hello"));
-    kill(c.pid, SIGHUP);
-    EXPECT_EQ(Result(c), 0xFFFF);
-    int status = Finish(c);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-    Close(c);
+TEST(TermPty, HangUpAndTerminationPowerOffCleanly) {
+    for (int sig : {SIGTERM, SIGHUP}) {
+        Child c = Start(Ending::Keys);
+        ASSERT_TRUE(ReadUntil(c, "Hello"));
+        kill(c.pid, sig);
+        EXPECT_EQ(Result(c), 0xFFFF) << "signal " << sig;
+        int status = Finish(c);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "signal " << sig << " status " << status;
+        EXPECT_NE(c.output.find("\x1b[?1049l"), std::string::npos) << "signal " << sig;
+        Close(c);
+    }
 }
 
 TEST(TermPty, CrashGivesTheTerminalBack) {
