@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -35,6 +36,7 @@ constexpr const char kLeaveSequence[] = "\x1b[0m\x1b[?25h\x1b[0 q\x1b[?7h\x1b[?1
 
 // State of this process (the RAM holds what all processes share).
 bool ownsTerminal = false;        // this process set the terminal up and restores it
+pid_t ownerPid = 0;               // (a forked copy of it does not)
 volatile sig_atomic_t restored = 0;
 termios savedMode{};
 int emptyPolls = 0;
@@ -68,7 +70,7 @@ void WriteAll(const std::string& s) { WriteAll(s.data(), s.size()); }
 
 // Async-signal-safe: only write and tcsetattr.
 void RestoreNow() {
-    if (!ownsTerminal || restored) return;
+    if (!ownsTerminal || restored || getpid() != ownerPid) return;
     restored = 1;
     WriteAll(kLeaveSequence, sizeof kLeaveSequence - 1);
     tcsetattr(kIn, TCSAFLUSH, &savedMode);
@@ -92,26 +94,6 @@ void OnResize(int) {
     if (IsAttached()) P().term.resized = 1;
 }
 
-void OnContinue(int) {
-    if (ownsTerminal && !restored) {
-        termios raw{};
-        if (tcgetattr(kIn, &raw) == 0) {
-            cfmakeraw(&raw);
-            tcsetattr(kIn, TCSANOW, &raw);
-        }
-    }
-    if (IsAttached()) {
-        P().term.resized = 1;
-        P().term.shown.valid = 0;
-    }
-}
-
-void OnCrash(int sig) {
-    RestoreNow();
-    signal(sig, SIG_DFL);
-    raise(sig);
-}
-
 void Install(int sig, void (*handler)(int), bool restart) {
     struct sigaction sa {};
     sa.sa_handler = handler;
@@ -120,13 +102,46 @@ void Install(int sig, void (*handler)(int), bool restart) {
     sigaction(sig, &sa, nullptr);
 }
 
+// Suspended from outside (kill -TSTP): the user's terminal while stopped,
+// the PC's again when continued.
+void OnSuspend(int) {
+    int saved = errno;
+    bool owner = ownsTerminal && !restored && getpid() == ownerPid;
+    termios raw{};
+    if (owner) {
+        tcgetattr(kIn, &raw);
+        WriteAll(kLeaveSequence, sizeof kLeaveSequence - 1);
+        tcsetattr(kIn, TCSAFLUSH, &savedMode);
+    }
+    signal(SIGTSTP, SIG_DFL);
+    raise(SIGTSTP);
+    // Continued.
+    Install(SIGTSTP, OnSuspend, true);
+    if (owner) {
+        tcsetattr(kIn, TCSAFLUSH, &raw);
+        WriteAll(kEnterSequence, sizeof kEnterSequence - 1);
+    }
+    if (IsAttached()) {
+        P().term.shown.valid = 0;
+        P().term.shown.cursorValid = 0;
+        P().term.resized = 1;
+    }
+    errno = saved;
+}
+
+void OnCrash(int sig) {
+    RestoreNow();
+    signal(sig, SIG_DFL);
+    raise(sig);
+}
+
 void InstallHandlers() {
     Install(SIGTERM, OnTerminate, true);
     Install(SIGHUP, OnTerminate, true);
     Install(SIGINT, OnTerminate, true);
     Install(SIGQUIT, OnTerminate, true);
     Install(SIGWINCH, OnResize, true);
-    Install(SIGCONT, OnContinue, true);
+    Install(SIGTSTP, OnSuspend, true);
     Install(SIGPIPE, SIG_IGN, true);
 }
 
@@ -310,7 +325,13 @@ bool SetupTerminal(std::string& error) {
         return false;
     }
     ownsTerminal = true;
+    ownerPid = getpid();
     restored = 0;
+    static bool atExitInstalled = false;
+    if (!atExitInstalled) {
+        std::atexit(RestoreNow);
+        atExitInstalled = true;
+    }
     InstallHandlers();
     InstallCrashHandlers();
     WriteAll(kEnterSequence, sizeof kEnterSequence - 1);
