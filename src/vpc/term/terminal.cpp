@@ -41,8 +41,8 @@ volatile sig_atomic_t restored = 0;
 termios savedMode{};
 int emptyPolls = 0;
 int knownColumns = 0, knownRows = 0;
-uint64_t decoderSince = 0;
-uint64_t lastRefreshMs = 0;        // when the decoder started waiting for the rest of a key
+uint64_t decoderSince = 0;        // when the decoder started waiting for the rest of a key
+uint64_t lastRefreshMs = 0;
 
 uint64_t NowMs() {
     timespec ts{};
@@ -114,6 +114,10 @@ void OnSuspend(int) {
         tcsetattr(kIn, TCSAFLUSH, &savedMode);
     }
     signal(SIGTSTP, SIG_DFL);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGTSTP);
+    sigprocmask(SIG_UNBLOCK, &set, nullptr);  // stop now, not when this handler returns
     raise(SIGTSTP);
     // Continued.
     Install(SIGTSTP, OnSuspend, true);

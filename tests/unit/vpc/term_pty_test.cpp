@@ -170,6 +170,15 @@ TEST(TermPty, ShowsThePcReadsKeysAndGivesTheTerminalBack) {
     Resize(c, 100, 30);
     ASSERT_TRUE(ReadUntil(c, "Hello ╔═╗")) << c.output;
 
+    // Suspended from outside: the user's screen while stopped, the PC's again after.
+    // (The child's process group has no parent session, so it does not actually stop.)
+    c.output.clear();
+    kill(c.pid, SIGTSTP);
+    ASSERT_TRUE(ReadUntil(c, "Hello ╔═╗")) << c.output;
+    size_t left = c.output.find("\x1b[?1049l");
+    ASSERT_NE(left, std::string::npos);
+    EXPECT_NE(c.output.find("\x1b[?1049h", left), std::string::npos);
+
     ASSERT_TRUE(Type(c, "\x1d"));  // the power-off key
     EXPECT_EQ(Result(c), 0xFFFF);
     int status = Finish(c);
