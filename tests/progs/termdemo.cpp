@@ -1,6 +1,7 @@
 // TERMDEMO.EXE: a screen for the real-terminal tests. Draws a double frame
 // with a title, the 16 colours, the PC's arrows, bullet and shading, then
-// shows the BIOS word of every key pressed until q ends it (exit code 0).
+// shows the BIOS word of every key pressed until q ends it (exit code 0)
+// or x (exit code 7).
 #include "platform/bios.h"
 #include "platform/realmem.h"
 #include "platform/runtime.h"
@@ -58,6 +59,7 @@ int ProgramMain() {
     Text(14, 14, "Press keys; q ends.", 0x1B);
     BiosSetCursorPos(CursorPos{0, 25});  // off the screen: no cursor
     int count = 0;
+    int exitCode = 0;
     for (;;) {
         uint16_t word = BiosReadKey();
         char hex[5];
@@ -68,10 +70,14 @@ int ProgramMain() {
         Text(24, 11, "#", 0x1F);
         Text(25, 11, n, 0x1F);
         if ((word & 0xFF) == 'q') break;
+        if ((word & 0xFF) == 'x') {
+            exitCode = 7;
+            break;
+        }
     }
     BiosSetBlink(true);
     for (int y = 1; y <= 25; ++y)
         for (int x = 1; x <= 80; ++x) Put(x, y, ' ', 0x07);
     BiosSetCursorPos(CursorPos{0, 0});
-    return 0;
+    return exitCode;
 }

@@ -47,19 +47,23 @@ TEST_F(TermTmux, BoxesColoursAndCodePage437) {
                   l += " Terminal Test ";
                   for (int i = 0; i < 23; ++i) l += "═";
                   return l;
-              }() + "╗");
+              }() + "╗" + std::string(10, ' '));
     EXPECT_EQ(tmux::Line(screen, 16).substr(9, 3), "╚");
     EXPECT_NE(tmux::Line(screen, 8).find("Arrows ↑↓▲▼  bullet ∙  shade ░▒▓█"), std::string::npos) << screen;
     EXPECT_NE(tmux::Line(screen, 5).find("║"), std::string::npos);
 
-    // Colours: the frame is white on blue, the title yellow on blue, the
-    // bright background shows as a bright red background.
+    // Colours: the frame is white on blue, the title yellow on blue, the PC's
+    // colours 1 to 6 (blue, green, cyan, red, magenta, brown) in ANSI order,
+    // and with blinking off a bright background.
     std::string colours = s.Capture(true);
     std::string title = tmux::Line(colours, 4);
     EXPECT_NE(title.find("44m"), std::string::npos) << title;
-    EXPECT_NE(title.find("93"), std::string::npos) << title;
+    EXPECT_NE(title.find("93mTerminal Test"), std::string::npos) << title;
+    std::string row = tmux::Line(colours, 6);
+    for (const char* c : {"34m1 ", "32m2 ", "36m3 ", "31m4 ", "35m5 ", "33m6 ", "90m8 ", "97mF "})
+        EXPECT_NE(row.find(c), std::string::npos) << c << " in " << row;
     std::string bright = tmux::Line(colours, 9);
-    EXPECT_NE(bright.find("101"), std::string::npos) << bright;
+    EXPECT_NE(bright.find("101mBright background"), std::string::npos) << bright;
 
     ASSERT_TRUE(s.Send({"q"}));
     ASSERT_TRUE(s.WaitFor("C:\\>"));
