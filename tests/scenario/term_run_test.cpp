@@ -51,7 +51,7 @@ TEST(TermRun, VerWithADumpAfterIt) {
     for (const std::string& l : lines) EXPECT_EQ(CodePoints(l), 80u) << l;
     int row = RowOf(dump, "C:\\>VER ");
     ASSERT_GT(row, 0) << dump;
-    EXPECT_EQ(scenario::Row(dump, row), "C:\\>VER" + std::string(73, ' '));
+    EXPECT_EQ(scenario::Row(dump, row), std::string("C:\\>VER").append(73, ' '));
     EXPECT_EQ(scenario::Row(dump, row + 1), std::string(80, ' '));
     EXPECT_EQ(scenario::Row(dump, row + 2).rfind("MS-DOS Version 6.20", 0), 0u) << dump;
     EXPECT_EQ(scenario::Row(dump, row + 4).rfind("C:\\>", 0), 0u) << dump;

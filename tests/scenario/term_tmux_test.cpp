@@ -15,11 +15,16 @@ protected:
         pc_ = scenario::NewPc(false);
         scenario::WriteFile(scenario::HostPath(pc_, "C:\\TERMDEMO.EXE"),
                             scenario::ReadFile(scenario::BinPath("TERMDEMO.EXE")));
-        tmux::Shell("chmod +x " + tmux::Quote(scenario::HostPath(pc_, "C:\\TERMDEMO.EXE")));
+        std::string chmod = "chmod +x ";
+        chmod += tmux::Quote(scenario::HostPath(pc_, "C:\\TERMDEMO.EXE"));
+        tmux::Shell(chmod);
         session_ = std::make_unique<tmux::Session>(scenario::TempDir("tmux"));
         // The shell line after zorvpc shows its exit status once the user's screen is back.
-        ASSERT_TRUE(session_->Start(tmux::Quote(scenario::BinPath("zorvpc")) + " " + tmux::Quote(pc_.dir) +
-                                    "; echo \"zorvpc ended: $?\"; sleep 60"));
+        std::string command = tmux::Quote(scenario::BinPath("zorvpc"));
+        command += ' ';
+        command += tmux::Quote(pc_.dir);
+        command += "; echo \"zorvpc ended: $?\"; sleep 60";
+        ASSERT_TRUE(session_->Start(command));
         ASSERT_TRUE(session_->WaitFor("C:\\>")) << session_->Capture();
     }
 
@@ -47,7 +52,7 @@ TEST_F(TermTmux, BoxesColoursAndCodePage437) {
                   l += " Terminal Test ";
                   for (int i = 0; i < 23; ++i) l += "═";
                   return l;
-              }() + "╗" + std::string(10, ' '));
+              }() + std::string("╗").append(10, ' '));
     EXPECT_EQ(tmux::Line(screen, 16).substr(9, 3), "╚");
     EXPECT_NE(tmux::Line(screen, 8).find("Arrows ↑↓▲▼  bullet ∙  shade ░▒▓█"), std::string::npos) << screen;
     EXPECT_NE(tmux::Line(screen, 5).find("║"), std::string::npos);

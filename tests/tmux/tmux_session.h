@@ -39,15 +39,20 @@ public:
     ~Session() { Tmux("kill-server"); }
 
     bool Start(const std::string& command, int columns = 80, int rows = 25) {
-        return Tmux("-f /dev/null new-session -d -x " + std::to_string(columns) + " -y " + std::to_string(rows) +
-                    " " + Quote(command)) == 0;
+        std::string args = "-f /dev/null new-session -d -x " + std::to_string(columns) + " -y " + std::to_string(rows);
+        args += ' ';
+        args += Quote(command);
+        return Tmux(args) == 0;
     }
 
     // Keys as tmux names them: "S-F6", "C-F9", "M-F9", "Escape", "Enter", "BTab";
     // literal text with `literal`.
     bool Send(const std::vector<std::string>& keys, bool literal = false) {
         std::string args = literal ? "send-keys -l -t 0" : "send-keys -t 0";
-        for (const std::string& k : keys) args += " " + Quote(k);
+        for (const std::string& k : keys) {
+            args += ' ';
+            args += Quote(k);
+        }
         return Tmux(args) == 0;
     }
 
@@ -73,7 +78,11 @@ public:
 
 private:
     int Tmux(const std::string& args, std::string* output = nullptr) {
-        return Shell("tmux -S " + Quote(socket_) + " " + args, output);
+        std::string command = "tmux -S ";
+        command += Quote(socket_);
+        command += ' ';
+        command += args;
+        return Shell(command, output);
     }
     std::string socket_;
 };

@@ -153,7 +153,7 @@ private:
         bool valid = false;
         if (DecodeUtf8(token, cp, valid) == token.size() && valid) {
             uint8_t ch = 0;
-            if (!TypedCp437(cp, ch)) return Fail(line, "\"" + Shown(token) + "\" has no code page 437 form");
+            if (!TypedCp437(cp, ch)) return Fail(line, std::string("\"") + Shown(token) + "\" has no code page 437 form");
             item.key = KeyForChar(ch);
             items_.push_back(item);
             return true;

@@ -100,7 +100,9 @@ public:
                 if (s.size() < best.size()) best = s;
             };
             if (row == pr) {
-                consider(col == 0 ? std::string("\r") : "\r" + Forward(col));
+                std::string home = "\r";
+                if (col > 0) home += Forward(col);
+                consider(home);
                 consider(Csi(unsigned(col + 1), 'G'));
                 if (!pastEnd && col > pc) consider(Forward(col - pc));
                 if (!pastEnd && col < pc) consider(Csi(unsigned(pc - col), 'D'));

@@ -149,7 +149,7 @@ TEST(TermHeadless, DumpsAreWrittenWhenThePcNextWaits) {
     EXPECT_EQ(NextWord(), 0x3062);
     std::string text = scenario::ReadFile(r.options.dumpDir + "/first.txt");
     std::string attrs = scenario::ReadFile(r.options.dumpDir + "/first.attr");
-    ASSERT_EQ(scenario::Row(text, 1), "C:\\>a ╔═╗" + std::string(71, ' '));
+    ASSERT_EQ(scenario::Row(text, 1), std::string("C:\\>a ╔═╗").append(71, ' '));
     EXPECT_EQ(scenario::Row(text, 25), std::string(80, ' '));
     EXPECT_EQ(scenario::Row(text, 26), "");
     int lines = 0;

@@ -93,7 +93,7 @@ TEST(TermKeyDecode, UnknownSequencesAreSwallowedWhole) {
     for (const Case& c : cases) EXPECT_EQ(Joined(Decode(c.bytes)), c.keys) << c.keys;
 
     // A sequence longer than any key is dropped up to its end, then typing goes on.
-    std::string longSeq = "\x1b[" + std::string(100, '1') + "~y";
+    std::string longSeq = std::string("\x1b[").append(100, '1') + "~y";
     EXPECT_EQ(Joined(Decode(longSeq)), "y");
 }
 
