@@ -16,6 +16,7 @@
 #include "vpc/keynames.h"
 #include "vpc/machine.h"
 #include "vpc/testpc.h"
+#include "vpc/term/screen.h"
 #include "vpc/trace.h"
 
 namespace {
@@ -293,6 +294,45 @@ TEST(TermHeadless, HoldShiftOptionHoldsShiftFromTheStart) {
     EXPECT_EQ(vpc::P().bios.heldShift & kShiftLeft, kShiftLeft);
     BiosReadKey();
     EXPECT_EQ(PeekByte(kBiosDataSeg, kBdaShiftFlags) & kShiftLeft, kShiftLeft);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TermScreen, CaptureReadsTheAdapterAndTheCursor) {
+    vpc::test::PowerOn();
+    vpc::term::ScreenCopy copy;
+    PutText(2, 3, "colour", 0x1E);
+    BiosSetCursorPos(CursorPos{5, 7});
+    vpc::term::CaptureScreen(copy);
+    EXPECT_FALSE(copy.frame.mono);
+    EXPECT_EQ(copy.cells[(2 * 80 + 3) * 2], 'c');
+    EXPECT_TRUE(copy.frame.cursorVisible);
+    EXPECT_FALSE(copy.frame.cursorTall);  // scan lines 6-7
+    EXPECT_EQ(copy.frame.cursorCol, 5);
+    EXPECT_EQ(copy.frame.cursorRow, 7);
+    BiosSetCursorShape(CursorShape{0, 7});
+    vpc::term::CaptureScreen(copy);
+    EXPECT_TRUE(copy.frame.cursorTall);
+    BiosSetCursorShape(CursorShape{0x26, 7});  // bit 5: hidden
+    vpc::term::CaptureScreen(copy);
+    EXPECT_FALSE(copy.frame.cursorVisible);
+
+    BiosSetVideoMode(7);
+    PokeByte(0xB000, 0, 'm');
+    PokeByte(0xB000, 1, 0x01);
+    vpc::term::CaptureScreen(copy);
+    EXPECT_TRUE(copy.frame.mono);
+    EXPECT_EQ(copy.cells[0], 'm');
+    EXPECT_EQ(copy.cells[1], 0x01);
+    EXPECT_FALSE(copy.frame.cursorTall);  // 11-12
+    BiosSetCursorShape(CursorShape{2, 12});
+    vpc::term::CaptureScreen(copy);
+    EXPECT_TRUE(copy.frame.cursorTall);
+    BiosSetBlink(false);
+    vpc::term::CaptureScreen(copy);
+    EXPECT_FALSE(copy.frame.blink);
 }
 
 }  // namespace
