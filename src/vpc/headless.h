@@ -39,7 +39,8 @@ void FinishHeadless();
 // The command interpreter says when it waits at its prompt for a command
 // line (true before it reads one, false once it has it). A headless run whose
 // key script is used up ends normally when the PC waits for a key there, and
-// with an error anywhere else.
+// with an error anywhere else. (An interpreter that never calls this counts
+// as at its prompt whenever it is the only program running.)
 void SetShellPrompt(bool waiting);
 
 // How much virtual time a program may spend polling for keys after the key

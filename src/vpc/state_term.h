@@ -85,6 +85,7 @@ struct TermState {
     uint64_t waitUntil = 0;        // end of a running `wait` (virtual hundredths since power-on)
     uint8_t waitActive = 0;
     uint8_t shellPrompt = 0;       // the command interpreter waits at its prompt
+    uint8_t shellPromptReported = 0;  // the interpreter reports its prompt (SetShellPrompt)
     uint64_t idleSince = 0;        // virtual time the script ran out while a program polls
     uint8_t idleActive = 0;
     char pool[kScriptPoolSize] = {};   // names used by the script

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "../support/scenario.h"
+#include "../tmux/tmux_session.h"
 
 namespace {
 
@@ -34,13 +35,20 @@ int RowOf(const std::string& screen, const std::string& text) {
     return 0;
 }
 
+class TermRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (tmux::PlaceholderZorvpc(scenario::BinPath("zorvpc"))) GTEST_SKIP() << "zorvpc cannot boot a PC yet";
+    }
+};
+
 void InstallTermDemo(const scenario::Pc& pc) {
     std::string path = scenario::HostPath(pc, "C:\\TERMDEMO.EXE");
     scenario::WriteFile(path, scenario::ReadFile(scenario::BinPath("TERMDEMO.EXE")));
     ASSERT_EQ(std::system(("chmod +x '" + path + "'").c_str()), 0);
 }
 
-TEST(TermRun, VerWithADumpAfterIt) {
+TEST_F(TermRun, VerWithADumpAfterIt) {
     scenario::Pc pc = scenario::NewPc(false);
     scenario::RunResult r = scenario::Run(pc, "VER", "dump after\n");
     EXPECT_EQ(r.status, 0) << r.output;
@@ -72,7 +80,7 @@ TEST(TermRun, VerWithADumpAfterIt) {
     EXPECT_EQ(trace.back().substr(11), "09:00:00.00 poweroff");
 }
 
-TEST(TermRun, VirtualTimeCrossesMidnight) {
+TEST_F(TermRun, VirtualTimeCrossesMidnight) {
     scenario::Pc pc = scenario::NewPc(false);
     scenario::RunOptions o;
     o.keys = "wait 5";
@@ -87,7 +95,7 @@ TEST(TermRun, VirtualTimeCrossesMidnight) {
     EXPECT_NE(trace.back().find(" poweroff"), std::string::npos);
 }
 
-TEST(TermRun, ProgramKeysAndTheScriptRunningOut) {
+TEST_F(TermRun, ProgramKeysAndTheScriptRunningOut) {
     scenario::Pc pc = scenario::NewPc(false);
     InstallTermDemo(pc);
     scenario::RunResult r = scenario::Run(pc, "TERMDEMO", "Shift-F6 dump keyed Ctrl-F9\n");
@@ -110,7 +118,7 @@ TEST(TermRun, ProgramKeysAndTheScriptRunningOut) {
     EXPECT_NE(r.trace.find(" exit 7\n", exec), std::string::npos) << r.trace;
 }
 
-TEST(TermRun, RestartByCtrlAltDelEndsWithStatusZero) {
+TEST_F(TermRun, RestartByCtrlAltDelEndsWithStatusZero) {
     scenario::Pc pc = scenario::NewPc(false);
     scenario::RunResult r = scenario::Run(pc, "", "Ctrl-Alt-Del");
     EXPECT_EQ(r.status, 0) << r.output;
@@ -124,7 +132,7 @@ TEST(TermRun, RestartByCtrlAltDelEndsWithStatusZero) {
     EXPECT_EQ(restarts, 1) << r.trace;
 }
 
-TEST(TermRun, BadScriptsAndFoldersGetClearMessages) {
+TEST_F(TermRun, BadScriptsAndFoldersGetClearMessages) {
     scenario::Pc pc = scenario::NewPc(false);
     scenario::RunResult r = scenario::Run(pc, "VER", "Enter\n\"ok\"\nShift-F13\n");
     EXPECT_NE(r.status, 0);

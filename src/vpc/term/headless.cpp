@@ -123,9 +123,17 @@ bool EndWithError(HostWait how, const std::string& message) {
     return false;
 }
 
+// The command interpreter waits at its prompt: as it says, or, from an
+// interpreter that does not say, when only the primary interpreter runs.
+bool AtShellPrompt() {
+    const TermState& t = P().term;
+    if (t.shellPromptReported) return t.shellPrompt != 0;
+    return P().dos.processCount <= 1;
+}
+
 bool ScriptUsedUp(HostWait how) {
     TermState& t = P().term;
-    if (t.shellPrompt) {
+    if (AtShellPrompt()) {
         if (how == HostWait::Poll) RequestPowerOff(nullptr);
         return false;  // the normal end: the command line is done
     }
@@ -373,6 +381,7 @@ bool SetupHeadless(const RunOptions& options, const std::string& commandLine, st
     t.waitActive = 0;
     t.idleActive = 0;
     t.shellPrompt = 0;
+    t.shellPromptReported = 0;
     AttachHeadlessHost();
     return true;
 }
@@ -390,7 +399,9 @@ void FinishHeadless() {
 }
 
 void SetShellPrompt(bool waiting) {
-    if (IsAttached()) P().term.shellPrompt = waiting ? 1 : 0;
+    if (!IsAttached()) return;
+    P().term.shellPrompt = waiting ? 1 : 0;
+    P().term.shellPromptReported = 1;
 }
 
 }  // namespace vpc

@@ -97,6 +97,20 @@ TEST(TermHeadless, ScriptUsedUpInAProgramIsAnError) {
         << trace;
 }
 
+// An interpreter that does not report its prompt is at it when it runs alone.
+TEST(TermHeadless, UnreportedPromptIsTheOnlyInterpreterRunning) {
+    for (uint8_t processes : {1, 2}) {
+        vpc::test::PowerOn();
+        HeadlessRun r = Prepare("");
+        std::string error;
+        ASSERT_TRUE(vpc::SetupHeadless(r.options, "", error)) << error;
+        vpc::P().dos.processCount = processes;
+        HostKey key;
+        EXPECT_FALSE(Next(HostWait::Block, key));
+        EXPECT_EQ(vpc::P().power.message[0] != 0, processes == 2) << vpc::P().power.message;
+    }
+}
+
 TEST(TermHeadless, PollsLetVirtualTimePassAndWaitsSkipIt) {
     vpc::test::PowerOn();
     HeadlessRun r = Prepare("wait 10 a wait 0.5 b");
@@ -127,6 +141,7 @@ TEST(TermHeadless, ProgramPollingForEverAfterTheScriptEnds) {
     HeadlessRun r = Prepare("");
     std::string error;
     ASSERT_TRUE(vpc::SetupHeadless(r.options, "", error)) << error;
+    vpc::SetShellPrompt(false);
     uint16_t word = 0;
     EXPECT_THROW(
         {
