@@ -15,6 +15,7 @@
 #include "vpc/dos_path.h"
 #include "vpc/dos_process.h"
 #include "vpc/fs/dosfs.h"
+#include "vpc/headless.h"
 #include "vpc/machine.h"
 #include "vpc/power.h"
 #include "vpc/program_end.h"
@@ -700,6 +701,16 @@ void Execute(Interp& in, const std::string& line) {
     }
 }
 
+// Tells a headless run that the interpreter waits at its prompt (where a
+// used-up key script ends the run normally), also when a restart unwinds
+// through the wait.
+struct PromptWait {
+    PromptWait() { SetShellPrompt(true); }
+    ~PromptWait() { SetShellPrompt(false); }
+    PromptWait(const PromptWait&) = delete;
+    PromptWait& operator=(const PromptWait&) = delete;
+};
+
 // The prompt loop. `recordFirst`: the first command line's status goes to
 // the power state (the command line of a headless run).
 void Interactive(Interp& in, bool recordFirst, bool blankFirst) {
@@ -709,7 +720,11 @@ void Interactive(Interp& in, bool recordFirst, bool blankFirst) {
             if (blankBefore) Out("\r\n");
             Out(PromptText());
         }
-        std::string line = ReadLine(in);
+        std::string line;
+        {
+            PromptWait waiting;
+            line = ReadLine(in);
+        }
         blankBefore = !TrimBlanks(line).empty();
         if (!blankBefore) continue;
         Execute(in, line);
