@@ -25,6 +25,13 @@ std::string Crlf(const std::vector<std::string>& lines) {
 
 bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
+// Row `row` of a screen without its trailing blanks.
+std::string Trimmed(const std::string& screen, int row) {
+    std::string line = scenario::Row(screen, row);
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    return line;
+}
+
 void PutProgram(const Pc& pc, const std::string& dosPath, const std::string& binName) {
     scenario::WriteDosFile(pc, dosPath, scenario::ReadFile(scenario::BinPath(binName)));
     chmod(scenario::HostPath(pc, dosPath).c_str(), 0755);
@@ -78,9 +85,23 @@ Pc* VpcDos::pc_ = nullptr;
 TEST_F(VpcDos, BootRunsAutoexecAndVerShowsTheVersion) {
     RunResult r = scenario::Run(*pc_, "VER", "");
     EXPECT_EQ(r.status, 0) << r.output;
-    EXPECT_TRUE(Has(r.screen, "C:\\>PATH C:\\DOS")) << r.screen;
-    EXPECT_TRUE(Has(r.screen, "C:\\>VER")) << r.screen;
-    EXPECT_TRUE(Has(r.screen, "MS-DOS Version 6.20")) << r.screen;
+    // The boot as DOS shows it: its banner, each AUTOEXEC.BAT line echoed at
+    // the prompt after a blank line, then VER's answer framed by blank lines.
+    EXPECT_EQ(Trimmed(r.screen, 1), "Starting MS-DOS...") << r.screen;
+    EXPECT_EQ(Trimmed(r.screen, 2), "");
+    EXPECT_EQ(Trimmed(r.screen, 3), "");
+    EXPECT_EQ(Trimmed(r.screen, 4), "C:\\>PROMPT $P$G") << r.screen;
+    EXPECT_EQ(Trimmed(r.screen, 5), "");
+    EXPECT_EQ(Trimmed(r.screen, 6), "C:\\>C:\\DOS\\SMARTDRV.EXE") << r.screen;
+    int ver = 0;
+    for (int row = 1; row <= 25; ++row)
+        if (Trimmed(r.screen, row) == "C:\\>VER") ver = row;
+    ASSERT_GT(ver, 6) << r.screen;
+    EXPECT_EQ(Trimmed(r.screen, ver - 2), "C:\\>PATH C:\\DOS") << r.screen;
+    EXPECT_EQ(Trimmed(r.screen, ver + 1), "");
+    EXPECT_EQ(Trimmed(r.screen, ver + 2), "MS-DOS Version 6.20") << r.screen;
+    EXPECT_EQ(Trimmed(r.screen, ver + 3), "");
+    EXPECT_EQ(Trimmed(r.screen, ver + 4), "C:\\>") << r.screen;
     EXPECT_TRUE(Has(r.trace, "boot")) << r.trace;
     EXPECT_TRUE(Has(r.trace, "exec C:\\DOS\\SMARTDRV.EXE")) << r.trace;
     EXPECT_TRUE(Has(r.trace, "poweroff")) << r.trace;
