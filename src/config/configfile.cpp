@@ -6,6 +6,7 @@
 #include "errors/ioerror.h"
 #include "platform/heap.h"
 #include "ui/boxes.h"
+#include "ui/colors.h"
 #include "ui/help.h"
 #include "ui/screen.h"
 #include "ui/textfunc.h"
@@ -101,7 +102,7 @@ void ReportConfigError(const String255& message) {
         configReaderHooks.showError(message);
     } else {
         PushHelpContext(10);
-        FillCells(2, 4, 79, 24, colorScheme.desktopText(), colorScheme.desktopBackground(), ' ');
+        FillCells(2, 4, 79, 24, uiColors.desktopText, uiColors.desktopBackground, ' ');
         StatusLine(6, "Configuration information is unavailable.");
         MessageBox(" Error ", message, " [Esc]-Continue ", "\x1B\r");
         PopHelpContext();

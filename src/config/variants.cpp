@@ -4,6 +4,7 @@
 #include "config/runstate.h"
 #include "config/settings.h"
 #include "errors/checkedfile.h"
+#include "errors/ioerror.h"
 #include "ui/boxes.h"
 #include "ui/help.h"
 

@@ -1,6 +1,6 @@
 #include "errors/errortext.h"
 
-#include "ui/text.h"
+#include "ui/textfunc.h"
 
 namespace {
 
