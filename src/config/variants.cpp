@@ -10,7 +10,7 @@
 
 namespace {
 
-ShortString<79> Under(const char* subPath, const ShortString<3>& extension) {
+ShortString<79> Under(const char* subPath, const String255& extension) {
     ShortString<79> s(programDir);
     s.Append(subPath);
     s.Append(extension);

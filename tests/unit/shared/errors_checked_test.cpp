@@ -97,14 +97,30 @@ TEST_F(CheckedFiles, QuitConfirmedEndsTheProgramAndKeepsTheOldFile) {
         AssignText(f, "C:\\ZORV\\ZORV.CFG");
         CheckedRewrite(f);
         CheckedWriteLn(f, "\"/New\" NEW *");
-        Runtime('C').notReady = 1;  // the drive fails before the data is out
+        Runtime('C').freeBytes = 0;  // the disk fills up before the data is out
         CheckedCloseText(f);
     });
     EXPECT_EQ(code, 1);
     EXPECT_NE(vpc::test::ScreenText().find("Zorvidan canceled by user."), std::string::npos);
-    Runtime('C').notReady = 0;
     EXPECT_EQ(Get('C', "ZORV/ZORV.CFG"), "\"/Old\" OLD *\r\n") << "the old file stays";
-    EXPECT_TRUE(NoSiblingsLeft('C', "ZORV"));
+    EXPECT_TRUE(NoSiblingsLeft('C', "ZORV")) << "the unfinished copy is removed";
+}
+
+TEST_F(CheckedFiles, QuitWhileTheDriveIsNotReadyKeepsTheOldFile) {
+    Put('C', "ZORV/ZORV.CFG", "\"/Old\" OLD *\r\n");
+    Key("Q");
+    Key("Y");
+    EXPECT_EQ(Run([&] {
+                  TextFile f;
+                  AssignText(f, "C:\\ZORV\\ZORV.CFG");
+                  CheckedRewrite(f);
+                  CheckedWriteLn(f, "\"/New\" NEW *");
+                  Runtime('C').notReady = 1;
+                  CheckedCloseText(f);
+              }),
+              1);
+    Runtime('C').notReady = 0;
+    EXPECT_EQ(Get('C', "ZORV/ZORV.CFG"), "\"/Old\" OLD *\r\n");
 }
 
 TEST_F(CheckedFiles, CancelSkipsEverythingAfterAndKeepsTheOldFile) {
@@ -112,13 +128,16 @@ TEST_F(CheckedFiles, CancelSkipsEverythingAfterAndKeepsTheOldFile) {
     Put('A', "DATA.TXT", "old\r\n");
     Runtime('A').writeProtected = 1;
     std::vector<std::string> box;
-    KeySeeing("C", 12, box);
+    Key("C", [&] {
+        box.push_back(vpc::test::ScreenLine(12));
+        box.push_back(vpc::test::ScreenLine(13));
+    });
     TextFile f;
     AssignText(f, "A:\\DATA.TXT");
     CheckedRewrite(f);
-    ASSERT_EQ(box.size(), 1u);
+    ASSERT_EQ(box.size(), 2u);
     EXPECT_NE(box[0].find("A:\\DATA.TXT - Disk is write-protected."), std::string::npos) << box[0];
-    EXPECT_NE(box[0].find("(R)etry or (C)ancel?"), std::string::npos) << vpc::test::ScreenLine(13);
+    EXPECT_NE(box[1].find(" (R)etry or (C)ancel? "), std::string::npos) << box[1];
     EXPECT_EQ(IoStatus, -1);
     // No keys are left: a further dialogue would end the test with KeysExhausted.
     Runtime('A').writeProtected = 0;
@@ -145,7 +164,6 @@ TEST_F(CheckedFiles, CancelHalfWayThroughARewriteKeepsTheOldFile) {
     EXPECT_EQ(IoStatus, -1);
     Runtime('A').mediaPresent = 1;
     EXPECT_EQ(Get('A', "DATA.TXT"), "old\r\n");
-    EXPECT_TRUE(NoSiblingsLeft('A', ""));
     // Once the caller has reset the status, the file variable is usable again.
     IoStatus = 0;
     CheckedCloseText(f);

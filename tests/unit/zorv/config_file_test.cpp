@@ -6,6 +6,7 @@
 #include "config/configfile.h"
 #include "config/runstate.h"
 #include "config/settings.h"
+#include "platform/heap.h"
 #include "ui/colors.h"
 
 namespace {

@@ -174,6 +174,7 @@ TEST_F(Variants, ShiftF9InstallsAndShowsTheChangedOnDiskPage) {
 
 TEST_F(Variants, AMissingVariantGivesTheFileNotFoundBox) {
     Put('C', "ZORV/ZORV.CFG", "\"/Standard\" STD\r\n");
+    std::filesystem::create_directories(Host('C', "ZORV/CONFIG"));
     ReadConfigFile();
     std::vector<std::string> box;
     KeySeeing("Q", 12, box);
