@@ -93,31 +93,7 @@ bool RecordExecutableSettings(const String255& path) {
     return true;
 }
 
-bool PrepareZorvExecutable(const char* dosPathOfZorvExe, const TimeStampPair* stamps, char* error,
-                           int errorCapacity) {
-    String255 message;
-    auto fail = [&](const char* what, uint16_t code) {
-        message = what;
-        message.Append(dosPathOfZorvExe);
-        if (code != 0) {
-            message.Append(": ");
-            message.Append(ErrorText(int16_t(code)));
-        }
-        if (error && errorCapacity > 0) message.ToCString(error, errorCapacity);
-        return false;
-    };
-
-    DosHandle h = 0;
-    uint16_t e = DosOpen(dosPathOfZorvExe, kOpenReadWrite, h);
-    if (e != 0) return fail("cannot open ", e);
-    uint32_t stamp = 0, size = 0;
-    e = DosGetFileTime(h, stamp);
-    if (e == 0) e = DosSeek(h, 0, kSeekEnd, size);
-    if (e != 0) {
-        DosClose(h);
-        return fail("cannot read ", e);
-    }
-
+bool PrepareZorvBlocks(const ExeAccess& exe, const TimeStampPair* stamps, String255& error) {
     BindingBlock binding = ShippedBindingBlock();
     TimeStampBlock times = ShippedTimeStampBlock();
     SetupBlock setup = ShippedSetupBlock();
@@ -127,39 +103,97 @@ bool PrepareZorvExecutable(const char* dosPathOfZorvExe, const TimeStampPair* st
         times.setAutoexecStamp(stamps->autoexecBat);
     }
     Images images = ImageOrder(binding, times, setup, colors);
-    uint16_t readError = 0;
-    for (SettingsBlockRef& block : images.blocks) {
-        int32_t offset = ScanForMarker(block.blockMarker(), size, [&](uint32_t position, uint8_t* buffer, uint16_t count) {
-            uint32_t at = 0;
-            uint16_t done = 0;
-            readError = DosSeek(h, int32_t(position), kSeekStart, at);
-            if (readError == 0) readError = DosRead(h, buffer, count, done);
-            if (readError == 0 && done != count) readError = 100;
-            return readError == 0;
+    const char* names[4] = {"binding", "time-stamp", "setup", "colour"};
+    for (int i = 0; i < 4; ++i) {
+        SettingsBlockRef& block = images.blocks[i];
+        int32_t offset = ScanForMarker(block.blockMarker(), exe.size, [&](uint32_t position, uint8_t* buffer, uint16_t count) {
+            return exe.read(exe.context, position, buffer, count);
         });
-        if (offset < 0) {
-            DosClose(h);
-            return fail("cannot read ", readError);
-        }
-        if (offset == 0) {
-            DosClose(h);
-            return fail("no settings block found in ", 0);
+        if (offset <= 0) {
+            error = offset < 0 ? "the program file cannot be read" : "the program file has no ";
+            if (offset == 0) {
+                error.Append(names[i]);
+                error.Append(" settings block");
+            }
+            return false;
         }
         block.setBlockOffset(offset);
-        uint32_t at = 0;
-        uint16_t done = 0;
-        e = DosSeek(h, offset, kSeekStart, at);
-        if (e == 0) e = DosWrite(h, block.bytes, block.size, done);
-        if (e == 0 && done != block.size) e = 101;
-        if (e != 0) {
-            DosClose(h);
-            return fail("cannot write ", e);
+        if (!exe.write(exe.context, uint32_t(offset), block.bytes, block.size)) {
+            error = "the program file cannot be written";
+            return false;
         }
     }
-    e = DosSetFileTime(h, stamp);
-    uint16_t closeError = DosClose(h);
+    error.Clear();
+    return true;
+}
+
+namespace {
+
+struct DosExe {
+    DosHandle handle = 0;
+    uint16_t error = 0;
+};
+
+bool DosExeRead(void* context, uint32_t position, uint8_t* buffer, uint16_t count) {
+    DosExe& f = *static_cast<DosExe*>(context);
+    uint32_t at = 0;
+    uint16_t done = 0;
+    f.error = DosSeek(f.handle, int32_t(position), kSeekStart, at);
+    if (f.error == 0) f.error = DosRead(f.handle, buffer, count, done);
+    if (f.error == 0 && done != count) f.error = 100;
+    return f.error == 0;
+}
+
+bool DosExeWrite(void* context, uint32_t position, const uint8_t* buffer, uint16_t count) {
+    DosExe& f = *static_cast<DosExe*>(context);
+    uint32_t at = 0;
+    uint16_t done = 0;
+    f.error = DosSeek(f.handle, int32_t(position), kSeekStart, at);
+    if (f.error == 0) f.error = DosWrite(f.handle, buffer, count, done);
+    if (f.error == 0 && done != count) f.error = 101;
+    return f.error == 0;
+}
+
+}  // namespace
+
+bool PrepareZorvExecutable(const char* dosPathOfZorvExe, const TimeStampPair* stamps, char* error,
+                           int errorCapacity) {
+    String255 message;
+    // "<path>: <what>", with the DOS error's text when there is one.
+    auto fail = [&](const String255& what, uint16_t code) {
+        String255 m(dosPathOfZorvExe);
+        m.Append(": ");
+        m.Append(what);
+        if (code != 0) {
+            m.Append(" (");
+            m.Append(ErrorText(int16_t(code)));
+            m.Append(")");
+        }
+        if (error && errorCapacity > 0) m.ToCString(error, errorCapacity);
+        return false;
+    };
+
+    DosExe f;
+    uint16_t e = DosOpen(dosPathOfZorvExe, kOpenReadWrite, f.handle);
+    if (e != 0) return fail("the program file cannot be opened", e);
+    uint32_t stamp = 0;
+    ExeAccess access;
+    access.context = &f;
+    access.read = DosExeRead;
+    access.write = DosExeWrite;
+    e = DosGetFileTime(f.handle, stamp);
+    if (e == 0) e = DosSeek(f.handle, 0, kSeekEnd, access.size);
+    if (e != 0) {
+        DosClose(f.handle);
+        return fail("the program file cannot be read", e);
+    }
+    bool ok = PrepareZorvBlocks(access, stamps, message);
+    uint16_t failure = f.error;
+    e = DosSetFileTime(f.handle, stamp);
+    uint16_t closeError = DosClose(f.handle);
+    if (!ok) return fail(message, failure);
     if (e == 0) e = closeError;
-    if (e != 0) return fail("cannot write ", e);
+    if (e != 0) return fail("the program file cannot be written", e);
     if (error && errorCapacity > 0) error[0] = 0;
     return true;
 }

@@ -40,6 +40,24 @@ struct TimeStampPair {
     uint32_t autoexecBat = 0;
 };
 
+// Access to an executable's bytes for the preparation below, so that it can
+// work on any file: `read` and `write` move `count` bytes at `position` and
+// answer true when all of them moved; `size` is the file's size.
+struct ExeAccess {
+    void* context = nullptr;
+    uint32_t size = 0;
+    bool (*read)(void* context, uint32_t position, uint8_t* buffer, uint16_t count) = nullptr;
+    bool (*write)(void* context, uint32_t position, const uint8_t* buffer, uint16_t count) = nullptr;
+};
+
+// Writes the shipped settings, palette and the given stamps (none: 0 and 0)
+// over the four blocks of the executable behind `exe`, each at the offset
+// found by its marker and with that offset filled in. False with a message
+// in `error` when a block is missing or a read or write fails; the blocks
+// before it have then been written. The file's date and time are the
+// caller's to keep.
+bool PrepareZorvBlocks(const ExeAccess& exe, const TimeStampPair* stamps, String255& error);
+
 // For the PC template and test fixtures: prepares the ZORV.EXE at
 // `dosPathOfZorvExe` on the attached PC through the DOS file layer, as
 // INSTALL would: shipped settings and palette, the given stamps (none: 0
