@@ -12,7 +12,7 @@ namespace {
 
 using storetest::StorePc;
 
-const uint32_t kStamp = (uint32_t((1994 - 1980) * 512 + 3 * 32 + 9) << 16) | (8 * 2048 + 15 * 32 + 10);
+const uint32_t kStamp = storetest::Packed(1994, 3, 9, 8, 15, 20);
 
 template <typename Block>
 std::string Bytes(const Block& b) {
@@ -48,19 +48,9 @@ protected:
 
     void PutExe(const std::string& content) {
         Put('C', "ZORV/ZORV.EXE", content);
-        DosHandle h = 0;
-        ASSERT_EQ(DosOpen("C:\\ZORV\\ZORV.EXE", kOpenReadWrite, h), 0);
-        ASSERT_EQ(DosSetFileTime(h, kStamp), 0);
-        ASSERT_EQ(DosClose(h), 0);
+        SetFileTime("C:\\ZORV\\ZORV.EXE", kStamp);
     }
-    static uint32_t ExeTime() {
-        DosHandle h = 0;
-        uint32_t t = 0;
-        EXPECT_EQ(DosOpen("C:\\ZORV\\ZORV.EXE", kOpenRead, h), 0);
-        EXPECT_EQ(DosGetFileTime(h, t), 0);
-        DosClose(h);
-        return t;
-    }
+    static uint32_t ExeTime() { return FileTime("C:\\ZORV\\ZORV.EXE"); }
     std::string Exe() { return Get('C', "ZORV/ZORV.EXE"); }
 
     static std::string BlockAt(const std::string& exe, size_t at, size_t size) { return exe.substr(at, size); }

@@ -1,18 +1,15 @@
-// An in-process test PC for the error and file tests: drives on fresh host
-// folders, the toolkit initialised, the retry dialogue installed, and keys
-// that can change the PC (a drive made ready, a diskette unprotected)
-// right before they are read.
+// An in-process test PC for the error and file tests: the file layer's test
+// PC (drives on fresh host folders) with the toolkit initialised, the retry
+// dialogue installed, and keys that can change the PC (a drive made ready,
+// a diskette unprotected) right before they are read.
 #pragma once
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
-#include <cstdlib>
+#include <algorithm>
 #include <deque>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -28,6 +25,7 @@
 #include "vpc/keynames.h"
 #include "vpc/machine.h"
 #include "vpc/testpc.h"
+#include "../vpc/fs_fixture.h"
 
 namespace storetest {
 
@@ -55,14 +53,17 @@ inline bool NextScriptedKey(vpc::HostWait how, vpc::HostKey& key) {
     return true;
 }
 
-class StorePc : public ::testing::Test {
+// A DOS packed date and time: date in the high word, time in the low word.
+inline uint32_t Packed(int year, int month, int day, int hours, int minutes, int seconds) {
+    return (uint32_t((year - 1980) * 512 + month * 32 + day) << 16) |
+           uint32_t(hours * 2048 + minutes * 32 + seconds / 2);
+}
+
+class StorePc : public fstest::FsTest {
 protected:
     void SetUp() override {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "zvstore-XXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        base_ = tmpl;
         Script().clear();
-        vpc::test::PowerOn();
+        FsTest::SetUp();
         Drive('C');
     }
 
@@ -73,33 +74,13 @@ protected:
         IoStatus = 0;
         IoErrorMode = 1;
         IoErrorRow = 11;
-        if (vpc::IsAttached()) vpc::CloseAllFiles();
-        std::error_code ec;
-        for (auto& e : std::filesystem::recursive_directory_iterator(base_, ec))
-            if (!e.is_symlink())
-                std::filesystem::permissions(e.path(), std::filesystem::perms::owner_all,
-                                             std::filesystem::perm_options::add, ec);
-        std::filesystem::remove_all(base_, ec);
-    }
-
-    // Declares drive `letter` on a new host folder; Boot() makes it live.
-    vpc::DriveConfig& Drive(char letter, vpc::DriveKind kind = vpc::DriveKind::Hard) {
-        vpc::DriveConfig& d = vpc::P().machine.drives[letter - 'A'];
-        d.kind = kind;
-        d.letter = letter;
-        std::string dir = base_ + "/drive" + letter;
-        std::filesystem::create_directories(dir);
-        std::snprintf(d.hostDir, sizeof d.hostDir, "%s", dir.c_str());
-        if (kind == vpc::DriveKind::Diskette) d.biosNumber = uint8_t(letter - 'A');
-        return d;
+        FsTest::TearDown();
     }
 
     // Starts the file layer and the toolkit and installs the retry dialogue
     // as a program's start-up does.
     void Boot() {
-        vpc::InitFs();
-        vpc::P().dos.currentDrive = 2;
-        for (auto& dir : vpc::P().dos.currentDir) dir[0] = 0;
+        FsTest::Boot();
         vpc::SetHost(vpc::HostIo{NextScriptedKey, [] {}, [](uint32_t) {}});
         InitScreen();
         InitHelpContexts();
@@ -124,21 +105,7 @@ protected:
     }
     size_t KeysLeft() const { return Script().size(); }
 
-    std::string Host(char letter, const std::string& rel = "") const {
-        return base_ + "/drive" + letter + (rel.empty() ? "" : "/" + rel);
-    }
-    void Put(char letter, const std::string& rel, const std::string& content) const {
-        std::filesystem::path p = Host(letter, rel);
-        std::filesystem::create_directories(p.parent_path());
-        std::ofstream(p, std::ios::binary) << content;
-    }
-    std::string Get(char letter, const std::string& rel) const {
-        std::ifstream in(Host(letter, rel), std::ios::binary);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
-    }
-    bool Exists(char letter, const std::string& rel) const { return std::filesystem::exists(Host(letter, rel)); }
+    bool Exists(char letter, const std::string& rel) const { return HostExists(Host(letter, rel)); }
     // Names of the host files in a folder of a drive.
     std::vector<std::string> Files(char letter, const std::string& rel = "") const {
         std::vector<std::string> names;
@@ -147,6 +114,22 @@ protected:
             names.push_back(e.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
+    }
+
+    // The DOS packed date and time of a file.
+    static void SetFileTime(const char* path, uint32_t packed) {
+        DosHandle h = 0;
+        ASSERT_EQ(DosOpen(path, kOpenReadWrite, h), 0) << path;
+        ASSERT_EQ(DosSetFileTime(h, packed), 0);
+        ASSERT_EQ(DosClose(h), 0);
+    }
+    static uint32_t FileTime(const char* path) {
+        DosHandle h = 0;
+        uint32_t packed = 0;
+        EXPECT_EQ(DosOpen(path, kOpenRead, h), 0) << path;
+        EXPECT_EQ(DosGetFileTime(h, packed), 0);
+        DosClose(h);
+        return packed;
     }
 
     // Runs `body` as program code; returns the exit code when it ended the
@@ -161,8 +144,6 @@ protected:
     }
 
     static std::string Str(const String255& s) { return std::string(s.CharData(), size_t(s.Length())); }
-
-    std::string base_;
 };
 
 }  // namespace storetest

@@ -11,7 +11,7 @@ namespace {
 
 using storetest::StorePc;
 
-const uint32_t kStamp = (uint32_t((1996 - 1980) * 512 + 11 * 32 + 2) << 16) | (23 * 2048 + 59 * 32 + 29);
+const uint32_t kStamp = storetest::Packed(1996, 11, 2, 23, 59, 58);
 
 class SettingsWrite : public StorePc {
 protected:
@@ -43,25 +43,12 @@ protected:
         exe.replace(3000, 23, Bytes(timeStampBlock.Ref()));
         exe.replace(7000, 16, Bytes(bindingBlock.Ref()));
         Put('C', "ZORV/ZORV.EXE", exe);
-        SetTime(kStamp);
+        SetFileTime("C:\\ZORV\\ZORV.EXE", kStamp);
     }
     static std::string Bytes(const SettingsBlockRef& b) {
         return std::string(reinterpret_cast<const char*>(b.bytes), b.size);
     }
-    static void SetTime(uint32_t t) {
-        DosHandle h = 0;
-        ASSERT_EQ(DosOpen("C:\\ZORV\\ZORV.EXE", kOpenReadWrite, h), 0);
-        ASSERT_EQ(DosSetFileTime(h, t), 0);
-        ASSERT_EQ(DosClose(h), 0);
-    }
-    static uint32_t ExeTime() {
-        DosHandle h = 0;
-        uint32_t t = 0;
-        EXPECT_EQ(DosOpen("C:\\ZORV\\ZORV.EXE", kOpenRead, h), 0);
-        EXPECT_EQ(DosGetFileTime(h, t), 0);
-        DosClose(h);
-        return t;
-    }
+    static uint32_t ExeTime() { return FileTime("C:\\ZORV\\ZORV.EXE"); }
     std::string Exe() { return Get('C', "ZORV/ZORV.EXE"); }
 
     ColorScheme savedColors;

@@ -11,11 +11,8 @@
 
 namespace {
 
+using storetest::Packed;
 using storetest::StorePc;
-
-uint32_t Packed(int year, int month, int day, int hours, int minutes, int seconds) {
-    return (uint32_t((year - 1980) * 512 + month * 32 + day) << 16) | uint32_t(hours * 2048 + minutes * 32 + seconds / 2);
-}
 
 class Variants : public StorePc {
 protected:
@@ -54,12 +51,6 @@ protected:
         TimeStampBlock t;
         std::memcpy(t.bytes, Get('C', "ZORV/ZORV.EXE").data() + 100, 23);
         return t;
-    }
-    static void Touch(const char* path, uint32_t stamp) {
-        DosHandle h = 0;
-        ASSERT_EQ(DosOpen(path, kOpenReadWrite, h), 0);
-        ASSERT_EQ(DosSetFileTime(h, stamp), 0);
-        ASSERT_EQ(DosClose(h), 0);
     }
     static std::string Piece(uint8_t page, int piece) {
         return Str(HelpPageAt(page)->lines[piece - 1]);
@@ -112,7 +103,7 @@ TEST_F(Variants, InstallingRecordsStampsSoTheNextStartSeesNoChange) {
     EXPECT_FALSE(autoexecModified);
 
     // Touching AUTOEXEC.BAT alone names it alone.
-    Touch("C:\\AUTOEXEC.BAT", Packed(2001, 2, 3, 4, 5, 6));
+    SetFileTime("C:\\AUTOEXEC.BAT", Packed(2001, 2, 3, 4, 5, 6));
     CheckTimeStamps();
     EXPECT_FALSE(configSysModified);
     EXPECT_TRUE(autoexecModified);
@@ -147,7 +138,7 @@ TEST_F(Variants, MissingAndNeverRecordedFiles) {
 
     RecordTimeStamps();
     EXPECT_EQ(StampsInExe().configSysStamp(), 0u) << "a missing file is recorded as 0";
-    Touch("C:\\AUTOEXEC.BAT", Packed(1999, 12, 31, 23, 59, 58));
+    SetFileTime("C:\\AUTOEXEC.BAT", Packed(1999, 12, 31, 23, 59, 58));
     Put('C', "CONFIG.SYS", "new\r\n");
     CheckTimeStamps();
     EXPECT_TRUE(configSysModified);
