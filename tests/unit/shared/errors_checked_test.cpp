@@ -198,6 +198,28 @@ TEST_F(CheckedFiles, ARewriteReplacesTheFileOnlyAtTheClose) {
     EXPECT_EQ(Files('C', "DIR"), (std::vector<std::string>{"FILE.TXT", "OTHER.TXT"}));
 }
 
+TEST_F(CheckedFiles, RecordFilesAreReplacedAtTheCloseToo) {
+    IoErrorMode = 2;
+    Put('C', "PROG.EXE", "old program");
+    RecordFile f;
+    AssignFile(f, "C:\\PROG.EXE");
+    CheckedRewriteFile(f, 1);
+    CheckedBlockWrite(f, "new program", 11);
+    EXPECT_EQ(Get('C', "PROG.EXE"), "old program");
+    CheckedCloseFile(f);
+    EXPECT_EQ(Get('C', "PROG.EXE"), "new program");
+
+    // Cancelled before the close: the old one stays, the copy is gone.
+    CheckedRewriteFile(f, 1);
+    CheckedBlockWrite(f, "third", 5);
+    Runtime('C').freeBytes = 0;
+    Key("C");
+    CheckedBlockWrite(f, std::string(2000, 'x').data(), 2000);
+    EXPECT_EQ(IoStatus, -1);
+    EXPECT_EQ(Get('C', "PROG.EXE"), "new program");
+    EXPECT_TRUE(NoSiblingsLeft('C', ""));
+}
+
 TEST_F(CheckedFiles, AFullDiskIsAWriteErrorAndTheOldFileStays) {
     IoErrorMode = 2;
     Put('A', "BIG.TXT", "old\r\n");
