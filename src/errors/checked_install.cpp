@@ -6,17 +6,9 @@
 using namespace checked_detail;
 
 void CheckedBlockRead(RecordFile& f, void* buffer, uint16_t count) {
-    uint32_t total = uint32_t(count) * f.recordSize;
-    if (total > 0xFFFF) total = 0xFFFF;
-    uint32_t moved = 0;  // kept across retries: a retry reads the rest
-    Checked(f.name, &f, [&]() -> uint16_t {
-        if (uint16_t e = RecordState(f)) return e;
-        uint16_t done = 0;
-        uint16_t e = DosRead(f.handle, static_cast<uint8_t*>(buffer) + moved, uint16_t(total - moved), done);
-        moved += done;
-        if (e != 0) return e;
-        // A read that moved nothing more has reached the end of the file.
-        return moved < total ? kDiskReadError : 0;
+    // A read that stops short has reached the end of the file.
+    MoveRecords(f, count, kDiskReadError, [&](uint32_t offset, uint16_t bytes, uint16_t& done) {
+        return DosRead(f.handle, static_cast<uint8_t*>(buffer) + offset, bytes, done);
     });
 }
 

@@ -36,6 +36,25 @@ void Checked(const String255& name, FileVar* f, Work&& work) {
     if (IoStatus == -1 && f && f->viaSibling) Abandon(*f);
 }
 
+// Moves `count` records through `move(offset, bytes, done)` (a DOS read or
+// write of `bytes` at `offset` into the caller's buffer); the bytes already
+// moved are kept across retries, so a retry moves the rest. A short move is
+// `shortError`.
+template <typename Move>
+void MoveRecords(RecordFile& f, uint16_t count, uint16_t shortError, Move&& move) {
+    uint32_t total = uint32_t(count) * f.recordSize;
+    if (total > 0xFFFF) total = 0xFFFF;
+    uint32_t moved = 0;
+    Checked(f.name, &f, [&]() -> uint16_t {
+        if (uint16_t e = RecordState(f)) return e;
+        uint16_t done = 0;
+        uint16_t e = move(moved, uint16_t(total - moved), done);
+        moved += done;
+        if (e != 0) return e;
+        return moved < total ? shortError : 0;
+    });
+}
+
 }  // namespace checked_detail
 
 // Gives up every rewrite through a sibling that is still open (the end of

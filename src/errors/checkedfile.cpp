@@ -412,16 +412,8 @@ void CheckedSeek(RecordFile& f, int32_t record) {
 }
 
 void CheckedBlockWrite(RecordFile& f, const void* buffer, uint16_t count) {
-    uint32_t total = uint32_t(count) * f.recordSize;
-    if (total > 0xFFFF) total = 0xFFFF;
-    uint32_t moved = 0;  // kept across retries: a retry writes the rest
-    Checked(f.name, &f, [&]() -> uint16_t {
-        if (uint16_t e = RecordState(f)) return e;
-        uint16_t done = 0;
-        uint16_t e = DosWrite(f.handle, static_cast<const uint8_t*>(buffer) + moved, uint16_t(total - moved), done);
-        moved += done;
-        if (e != 0) return e;
-        return moved < total ? kDiskWriteError : 0;
+    MoveRecords(f, count, kDiskWriteError, [&](uint32_t offset, uint16_t bytes, uint16_t& done) {
+        return DosWrite(f.handle, static_cast<const uint8_t*>(buffer) + offset, bytes, done);
     });
 }
 
