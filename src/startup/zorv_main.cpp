@@ -1,8 +1,8 @@
 // ZORV's entry point.
-#include "config/settings.h"
 #include "platform/runtime.h"
+#include "startup/startup.h"
 
 int ProgramMain() {
-    KeepSettingsBlocks();
-    return 0;
+    InitModules();
+    ZorvMain();
 }

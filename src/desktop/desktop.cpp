@@ -1,0 +1,388 @@
+#include "desktop/desktop.h"
+
+#include "config/runstate.h"
+#include "config/settings.h"
+#include "config/variants.h"
+#include "desktop/commands.h"
+#include "errors/exits.h"
+#include "reconfig/reconfigure.h"
+#include "reconfig/restart.h"
+#include "startup/switches.h"
+#include "startup/zorv_help_text.h"
+#include "ui/boxes.h"
+#include "ui/colors.h"
+#include "ui/console.h"
+#include "ui/fields.h"
+#include "ui/help.h"
+#include "ui/screen.h"
+#include "ui/textfunc.h"
+
+ListWindow listWindow;
+
+namespace {
+
+constexpr uint8_t kListLeft = 6, kListRight = 74;
+constexpr uint8_t kMarkColumn = 40, kMarkUpRow = 9, kMarkDownRow = 20;
+
+// Scan codes of the desktop's extended keys.
+enum : uint8_t {
+    kUp = 0x48, kDown = 0x50, kPgUp = 0x49, kPgDn = 0x51, kHome = 0x47, kEnd = 0x4F,
+    kF2 = 0x3C, kF3 = 0x3D, kF4 = 0x3E, kF5 = 0x3F, kF6 = 0x40, kIns = 0x52, kShiftF6 = 0x59, kCtrlF6 = 0x63,
+    kAltF6 = 0x6D, kF7 = 0x41, kF8 = 0x42, kDel = 0x53, kF9 = 0x43, kShiftF9 = 0x5C, kCtrlF9 = 0x66,
+    kAltF9 = 0x70, kF10 = 0x44,
+};
+
+// The six colours as the desktop started (the Colors window compares with
+// them).
+UiColors colorsAtStart;
+
+void MarkHotkey(const ConfigEntry* e, uint8_t row) {
+    if (!e || e->hotkeyColumn == 0) return;
+    uint8_t x = uint8_t(e->hotkeyColumn + kListLeft - 1);
+    SetForeground(x, row, x, row, uiColors.titleText);
+}
+
+void MarkBarRow() { MarkHotkey(configList.last, listWindow.barRow); }
+
+// Takes the bar off its row; the row's hotkey gets its colour back.
+void RemoveBar() {
+    BarRestoreHook();
+    MarkBarRow();
+}
+
+// The bar at row `row` (moved there by the bar's own keys, or repainted).
+void PlaceBar(uint8_t moveKey) {
+    selectionBar.lastRow = listWindow.barLimit;
+    if (moveKey) {
+        BarMove(moveKey);
+    } else {
+        BarRepaint();
+    }
+    listWindow.barRow = selectionBar.row;
+    MarkBarRow();
+}
+
+ConfigEntry* LastEntry() {
+    ConfigEntry* e = FirstEntry();
+    while (e && e->next) e = e->next;
+    return e;
+}
+
+void MoveUp() {
+    ConfigEntry* h = configList.last;
+    if (!h || h == FirstEntry()) return;
+    RemoveBar();
+    configList.last = h->prev;
+    if (listWindow.barRow == kListFirstRow) {
+        listWindow.topEntry = listWindow.topEntry->prev;
+        DrawConfigPage(listWindow.topEntry);
+        PlaceBar(0);
+    } else {
+        PlaceBar(kUp);
+    }
+}
+
+void MoveDown() {
+    ConfigEntry* h = configList.last;
+    if (!h || !h->next) return;
+    RemoveBar();
+    configList.last = h->next;
+    if (listWindow.barRow == kListLastRow) {
+        listWindow.topEntry = listWindow.topEntry->next;
+        DrawConfigPage(listWindow.topEntry);
+        PlaceBar(0);
+    } else {
+        PlaceBar(kDown);
+    }
+}
+
+void PageUp() {
+    ConfigEntry* h = configList.last;
+    if (!h || h == FirstEntry()) return;
+    RemoveBar();
+    if (h == listWindow.topEntry) {
+        for (int k = 0; k < kListRows - 1 && listWindow.topEntry != FirstEntry(); ++k)
+            listWindow.topEntry = listWindow.topEntry->prev;
+        DrawConfigPage(listWindow.topEntry);
+    }
+    configList.last = listWindow.topEntry;
+    PlaceBar(kPgUp);
+}
+
+void PageDown() {
+    ConfigEntry* h = configList.last;
+    if (!h || !h->next) return;
+    RemoveBar();
+    if (h == listWindow.bottomEntry) {
+        ConfigEntry* top = listWindow.topEntry;
+        ConfigEntry* bottom = listWindow.bottomEntry;
+        for (int k = 0; k < kListRows - 1 && bottom->next; ++k) {
+            top = top->next;
+            bottom = bottom->next;
+        }
+        DrawConfigPage(top);
+        listWindow.topEntry = top;
+    }
+    configList.last = listWindow.bottomEntry;
+    PlaceBar(kPgDn);
+}
+
+void Home() {
+    ConfigEntry* h = configList.last;
+    if (!h || h == FirstEntry()) return;
+    RemoveBar();
+    listWindow.topEntry = FirstEntry();
+    DrawConfigPage(listWindow.topEntry);
+    configList.last = listWindow.topEntry;
+    PlaceBar(kHome);
+}
+
+void End() {
+    ConfigEntry* h = configList.last;
+    if (!h || !h->next) return;
+    RemoveBar();
+    ConfigEntry* last = LastEntry();
+    ConfigEntry* top = listWindow.topEntry;
+    ConfigEntry* bottom = listWindow.bottomEntry;
+    while (bottom != last) {
+        top = top->next;
+        bottom = bottom->next;
+    }
+    listWindow.topEntry = top;
+    DrawConfigPage(top);
+    configList.last = listWindow.bottomEntry;
+    PlaceBar(kEnd);
+}
+
+// The exit prompt; Y ends the program.
+void ExitPrompt() {
+    bool bar = !configUnavailable;
+    if (bar) RemoveBar();
+    uint8_t key = PromptBox(11, uiColors.popupText, uiColors.popupBackground, kStylePopup, "", "Exit Zorvidan (Y/N)?",
+                            "", "YN\x1B");
+    if (key == 'Y') QuietExit();
+    if (bar) PlaceBar(0);
+}
+
+// The configuration on the bar is chosen.
+void ChooseHighlighted() {
+    previousActive = configList.activeEntry;
+    configList.activeEntry = configList.last;
+    hotkeyArgument.Clear();
+    hotkeyArgument.Append(configList.last->hotkey);
+}
+
+// Seconds elapsed from `start` to `now`, measured across midnight.
+int ElapsedSeconds(TimeOfDay start, TimeOfDay now) {
+    if (start.hours == 23) {
+        // One hour is taken off both readings; a reading after midnight then
+        // lies below zero, and a day is added to keep counting.
+        start.hours -= 1;
+        now.hours -= 1;
+    }
+    if (TimeInHundredths(now) < TimeInHundredths(start)) now.hours += 24;
+    TimeOfDay d = TimeDifference(now, start);
+    return d.hours * 3600 + d.minutes * 60 + d.seconds;
+}
+
+// The interactive timeout: ends the program when no key comes in time.
+void WaitForFirstKey() {
+    uint8_t timeout = setupBlock.inputTimeout();
+    if (timeout == 0) return;
+    TimeOfDay start = ClockNow();
+    while (!KeyPressed()) {
+        if (ElapsedSeconds(start, ClockNow()) >= timeout) QuietExit();
+    }
+}
+
+KeyCode ReadDesktopKey() {
+    KeyCode key = ReadKeyCode();
+    if (!key.extended && setupBlock.allowLowerCaseHotkeys() == 'N') key.code = UpCaseChar(key.code);
+    return key;
+}
+
+// The limited form's keys (no configuration window): F2 to F5, F10, Esc.
+void LimitedKey(const KeyCode& key) {
+    if (key.extended) {
+        switch (key.code) {
+            case kF2: RunDesktopCommand(DesktopCommand::Colors); break;
+            case kF3: RunDesktopCommand(DesktopCommand::Setup); break;
+            case kF4: RunDesktopCommand(DesktopCommand::Screen); break;
+            case kF5: RunDesktopCommand(DesktopCommand::Info); break;
+            case kF10: ExitPrompt(); break;
+            default: break;
+        }
+    } else if (key.code == 0x1B) {
+        ExitPrompt();
+    }
+}
+
+bool InHotkeySet(uint8_t c) {
+    for (int i = 1; i <= configList.hotkeySet.Length(); ++i)
+        if (configList.hotkeySet.At(i) == c) return true;
+    return false;
+}
+
+// The normal form's keys; true when a configuration was chosen.
+bool NormalKey(const KeyCode& key) {
+    if (key.extended) {
+        switch (key.code) {
+            case kUp: MoveUp(); break;
+            case kDown: MoveDown(); break;
+            case kPgUp: PageUp(); break;
+            case kPgDn: PageDown(); break;
+            case kHome: Home(); break;
+            case kEnd: End(); break;
+            case kF2: RunDesktopCommand(DesktopCommand::Colors); break;
+            case kF3: RunDesktopCommand(DesktopCommand::Setup); break;
+            case kF4: RunDesktopCommand(DesktopCommand::Screen); break;
+            case kF5: RunDesktopCommand(DesktopCommand::Info); break;
+            case kF6:
+            case kIns: RunDesktopCommand(DesktopCommand::CreateCopy); break;
+            case kShiftF6: RunDesktopCommand(DesktopCommand::CreatePattern); break;
+            case kCtrlF6: RunDesktopCommand(DesktopCommand::CreateWorking); break;
+            case kAltF6: RunDesktopCommand(DesktopCommand::CreateEmpty); break;
+            case kF7: RunDesktopCommand(DesktopCommand::Edit); break;
+            case kF8:
+            case kDel: RunDesktopCommand(DesktopCommand::Delete); break;
+            case kF9: ChooseHighlighted(); return true;
+            case kShiftF9: CopyVariantSetCommand(*configList.last); break;
+            case kCtrlF9: RecordTimeStampsCommand(); break;
+            case kAltF9: UpdateConfigFileCommand(configList.last); break;
+            case kF10: ExitPrompt(); break;
+            default: break;
+        }
+        return false;
+    }
+    switch (key.code) {
+        case ' ': RunDesktopCommand(DesktopCommand::Edit); return false;
+        case 0x0D: ChooseHighlighted(); return true;
+        case 0x1B: ExitPrompt(); return false;
+        default: break;
+    }
+    if (InHotkeySet(key.code)) {
+        hotkeyArgument.Clear();
+        hotkeyArgument.Append(key.code);
+        previousActive = configList.activeEntry;
+        FindEntryByHotkey(key.code);
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+ConfigEntry* FirstEntry() { return configList.sentinel ? configList.sentinel->next : nullptr; }
+
+void DrawDesktop() {
+    const UiColors& c = uiColors;
+    if (automaticMode) {
+        FillCells(1, 1, 80, 25, 0x07, 0x00, ' ');
+        // The bottom cursor state puts the cursor below the banner when the
+        // program ends; the banner stays on the screen.
+        PlaceCursor(1, 7);
+        BeginCursorStates();
+        if (!IsMonochrome()) EnableBrightBackgrounds();
+        HideCursor();
+        uint8_t background = uint8_t(c.desktopBackground & 0x07);
+        OpenWindow(1, 1, 80, 6, c.desktopText, background, kStyleNoSave | kStyleSingleFrame);
+        PutTextCentered(1, 80, 1, c.desktopText, background, kProductBanner);
+        return;
+    }
+    BeginCursorStates();
+    if (!IsMonochrome()) EnableBrightBackgrounds();
+    SaveScreenBase(1, 1, 80, 25);
+    HideCursor();
+    OpenWindow(1, 1, 80, 25, c.desktopText, c.desktopBackground, kStyleNoSave | kStyleSingleFrame);
+    PutTextCentered(1, 80, 1, c.desktopText, c.desktopBackground, kProductBanner);
+    PutTextCentered(1, 80, 25, c.desktopText, c.desktopBackground,
+                    " F1-Help F2-Colors F3-Setup F4-Screen F5-Info F10-Exit ");
+}
+
+void DrawConfigWindow() {
+    const UiColors& c = uiColors;
+    OpenWindow(3, 4, 77, 22, c.popupText, c.popupBackground, kStylePopup);
+    PutTextCentered(1, 80, 4, c.titleText, c.popupBackground, " Memory Configurations ");
+    PutTextCentered(1, 80, 22, c.popupText, c.popupBackground, " F6-Create F7-Edit F8-Delete F9-Reboot ");
+    DrawSingleFrame(5, 5, 75, 7);
+    PutText(7, 5, c.popupText, c.popupBackground, " Active ");
+    DrawSingleFrame(5, 8, 75, 21);
+    PutText(7, 8, c.popupText, c.popupBackground, " Available ");
+    configReaderHooks.showActive = ShowActiveEntry;
+}
+
+void ShowActiveEntry(const ConfigEntry* entry, bool modified) {
+    const UiColors& c = uiColors;
+    if (modified) PutText(7, 5, c.popupText, c.popupBackground, " Active (?) ");
+    FillCells(6, 6, 74, 6, c.descriptionText, c.popupBackground, ' ');
+    PutTextCentered(6, 74, 6, c.descriptionText, c.popupBackground,
+                    entry ? String255(entry->displayText) : String255("(NONE SPECIFIED)"));
+}
+
+void DrawConfigPage(ConfigEntry* first) {
+    const UiColors& c = uiColors;
+    ConfigEntry* e = first;
+    uint8_t row = kListFirstRow;
+    listWindow.bottomEntry = nullptr;
+    listWindow.barLimit = kListFirstRow;
+    for (; row <= kListLastRow && e; ++row, e = e->next) {
+        PutText(kListLeft, row, c.descriptionText, c.popupBackground, e->displayText);
+        MarkHotkey(e, row);
+        listWindow.bottomEntry = e;
+        listWindow.barLimit = row;
+    }
+    for (; row <= kListLastRow; ++row) FillCells(kListLeft, row, kListRight, row, c.descriptionText, c.popupBackground, ' ');
+}
+
+void DrawScrollMarks() {
+    const UiColors& c = uiColors;
+    bool above = listWindow.topEntry && listWindow.topEntry != FirstEntry();
+    bool below = listWindow.bottomEntry && listWindow.bottomEntry->next;
+    PutText(kMarkColumn, kMarkUpRow, c.descriptionText, c.popupBackground, above ? "\x1E" : " ");
+    PutText(kMarkColumn, kMarkDownRow, c.descriptionText, c.popupBackground, below ? "\x1F" : " ");
+}
+
+void DesktopKeyLoop() {
+    if (!configUnavailable) {
+        listWindow.barRow = kListFirstRow;
+        BarInit(kListLeft, kListFirstRow, kListRight, listWindow.barLimit, Brighten(uiColors.popupBackground),
+                Darken(uiColors.descriptionText));
+        MarkBarRow();
+        DrawScrollMarks();
+    }
+    WaitForFirstKey();
+    for (;;) {
+        KeyCode key = ReadDesktopKey();
+        if (configUnavailable) {
+            LimitedKey(key);
+            continue;
+        }
+        bool chosen = NormalKey(key);
+        DrawScrollMarks();
+        if (chosen) return;
+    }
+}
+
+void RunDesktop() {
+    colorsAtStart = uiColors;
+    if (configUnavailable) {
+        SetHelpContext(10);
+    } else {
+        SetHelpContext(kHelpDesktop);
+        configList.last = FirstEntry();
+        DrawConfigPage(FirstEntry());
+        listWindow.topEntry = FirstEntry();
+    }
+    for (;;) {
+        DesktopKeyLoop();
+        if (configUnavailable) continue;
+        goAhead = true;
+        Reconfigure();
+        if (goAhead) return;
+        configList.last = FirstEntry();
+        listWindow.topEntry = FirstEntry();
+        configList.activeEntry = previousActive;
+        DrawConfigPage(FirstEntry());
+        DrawScrollMarks();
+    }
+}

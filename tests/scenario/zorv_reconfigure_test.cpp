@@ -1,0 +1,189 @@
+// The reconfiguration sequence on installed PCs: confirmation, missing
+// variants, the reboot delay, broadcast support, a swallowed reset, the
+// network warning and the DOS-shell check.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "zorv_scenario.h"
+
+namespace {
+
+using namespace zorvtest;
+using scenario::ReadDosFile;
+using scenario::Row;
+using scenario::RunResult;
+
+struct Files {
+    std::string config, autoexec, cfg;
+};
+Files Snapshot(const Pc& pc) {
+    return {ReadDosFile(pc, "C:\\CONFIG.SYS"), ReadDosFile(pc, "C:\\AUTOEXEC.BAT"),
+            ReadDosFile(pc, "C:\\ZORV\\ZORV.CFG")};
+}
+void ExpectUnchanged(const Pc& pc, const Files& before, const std::string& what) {
+    Files now = Snapshot(pc);
+    EXPECT_EQ(now.config, before.config) << what;
+    EXPECT_EQ(now.autoexec, before.autoexec) << what;
+    EXPECT_EQ(now.cfg, before.cfg) << what;
+}
+
+// Row 10 + n - 1 of a dump shows entry n of the template's list.
+const char* const kDiskCache = "Disk Cache (maximum memory available as a disk cache)";
+
+TEST(ZorvReconfigure, NoAtTheConfirmationRestoresActivePartAndHighlight) {
+    Pc pc = NewZorvPc();
+    Files before = Snapshot(pc);
+    RunResult r = scenario::Run(pc, "ZORV", "Down Down Down Down F9 dump ask N dump after F10 Y");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_TRUE(ScreenHas(r.dumps["ask"], "Reconfigure memory now (Y/N)?")) << r.dumps["ask"];
+    const std::string& after = r.dumps["after"];
+    EXPECT_FALSE(ScreenHas(after, "Reconfigure memory now")) << after;
+    EXPECT_TRUE(ScreenHas(Row(after, 6), "Original Configuration (pre-installation memory usage)")) << after;
+    // The highlight is back on the first entry: its row carries the bar's
+    // attributes (light cyan on... the bar colours), the fifth row does not.
+    std::string attrs = r.attrs["after"];
+    EXPECT_EQ(Row(attrs, 10).substr(5 * 2, 2), "7F") << Row(attrs, 10);  // light blue made bright: ... on dark grey
+    EXPECT_NE(Row(attrs, 14).substr(5 * 2, 2), "7F") << Row(attrs, 14);
+    ExpectUnchanged(pc, before, "after N");
+}
+
+TEST(ZorvReconfigure, AMissingVariantIsReportedAndNothingChanges) {
+    Pc pc = NewZorvPc();
+    std::remove(scenario::HostPath(pc, "C:\\ZORV\\CONFIG\\CONFIG.DSK").c_str());
+    Files before = Snapshot(pc);
+    RunResult r = scenario::Run(pc, "ZORV /H-D", "dump box Esc");
+    EXPECT_EQ(r.status, 1) << r.output;
+    std::string box = r.dumps["box"];
+    EXPECT_TRUE(ScreenHas(box, "Variant file C:\\ZORV\\CONFIG\\CONFIG.DSK was not found.")) << box;
+    EXPECT_TRUE(ScreenHas(box, "will not be reconfigured.")) << box;
+    EXPECT_TRUE(ScreenHas(Row(box, 4), "Memory reconfiguration canceled due to error.")) << box;
+    EXPECT_EQ(CountEvents(r.trace, "restart"), 0);
+    ExpectUnchanged(pc, before, "missing variant");
+}
+
+TEST(ZorvReconfigure, BothVariantsMissing) {
+    Pc pc = NewZorvPc();
+    std::remove(scenario::HostPath(pc, "C:\\ZORV\\CONFIG\\CONFIG.DSK").c_str());
+    std::remove(scenario::HostPath(pc, "C:\\ZORV\\AUTOEXEC\\AUTOEXEC.DSK").c_str());
+    RunResult r = scenario::Run(pc, "ZORV /H-D", "dump box Esc");
+    EXPECT_TRUE(ScreenHas(r.dumps["box"], "Variant files C:\\ZORV\\CONFIG\\CONFIG.DSK and")) << r.dumps["box"];
+    EXPECT_TRUE(ScreenHas(r.dumps["box"], "C:\\ZORV\\AUTOEXEC\\AUTOEXEC.DSK were not")) << r.dumps["box"];
+}
+
+TEST(ZorvReconfigure, TheRebootDelayCountsDownAndEscYCancels) {
+    Pc pc = NewZorvPc();
+    PatchSetup(pc, SetupBlock::kRebootDelay, 5);
+    std::string dskConfig = ReadDosFile(pc, "C:\\ZORV\\CONFIG\\CONFIG.DSK");
+    RunResult r = scenario::Run(pc, "ZORV", "d dump d5 Y dump count wait 2 dump later Esc dump ask Y dump changed Esc F10 Y");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_TRUE(ScreenHas(Row(r.dumps["count"], 12), "Standby for memory reconfiguration ...")) << r.dumps["count"];
+    EXPECT_TRUE(ScreenHas(Row(r.dumps["count"], 13), "── 5 ──")) << r.dumps["count"];
+    // Two seconds later the count is lower (the number depends only on the
+    // virtual clock, but not on where in its second the dump falls).
+    std::string later = Row(r.dumps["later"], 13);
+    EXPECT_TRUE(ScreenHas(later, "── 2 ──") || ScreenHas(later, "── 3 ──")) << r.dumps["later"];
+    EXPECT_TRUE(ScreenHas(r.dumps["ask"], "Cancel system reboot (Y/N)?")) << r.dumps["ask"];
+    const std::string& changed = r.dumps["changed"];
+    EXPECT_TRUE(ScreenHas(changed, " Memory Configuration Changed On Disk ")) << changed;
+    EXPECT_TRUE(ScreenHas(changed, "C:\\CONFIG.SYS and C:\\AUTOEXEC.BAT have been updated.")) << changed;
+    EXPECT_EQ(CountEvents(r.trace, "restart"), 0);
+    // The files were changed before the delay.
+    EXPECT_EQ(ReadDosFile(pc, "C:\\CONFIG.SYS"), dskConfig);
+}
+
+TEST(ZorvReconfigure, TheRebootDelayRunsOutAndThePcRestarts) {
+    Pc pc = NewZorvPc();
+    PatchSetup(pc, SetupBlock::kRebootDelay, 5);
+    RunResult r = scenario::Run(pc, "ZORV /H-D", "dump count");
+    EXPECT_TRUE(ScreenHas(Row(r.dumps["count"], 6), "── 5 ──")) << r.dumps["count"];
+    EXPECT_EQ(CountEvents(r.trace, "restart warm"), 1) << r.trace;
+}
+
+TEST(ZorvReconfigure, WithoutBroadcastSupportOnlyCtrlAltDelEndsTheManualRebootBox) {
+    Pc pc = NewZorvPc();
+    scenario::SetMachineIni(pc, "machine", "config-table", "no");
+    RunResult r = scenario::Run(pc, "ZORV /H-D", "dump page Y dump manual Esc Enter x y F10 dump still Ctrl-Alt-Del");
+    const std::string& page = r.dumps["page"];
+    EXPECT_TRUE(ScreenHas(page, " Error (Ctrl-Alt-Del Broadcast Not Supported) ")) << page;
+    EXPECT_TRUE(ScreenHas(page, " Reboot your PC manually (Y/N)? ")) << page;
+    const std::string& manual = r.dumps["manual"];
+    EXPECT_TRUE(ScreenHas(manual, " Manual Reboot Selected ")) << manual;
+    EXPECT_TRUE(ScreenHas(manual, " [Ctrl-Alt-Del]-Reboot ")) << manual;
+    EXPECT_EQ(r.dumps["still"], manual) << "no key closes the box";
+    EXPECT_EQ(CountEvents(r.trace, "restart warm"), 1) << r.trace;
+    EXPECT_TRUE(ScreenHas(ReadDosFile(pc, "C:\\ZORV\\ZORV.CFG"), "DSK *"));
+}
+
+TEST(ZorvReconfigure, ASwallowedResetIsReportedAndEndsNormally) {
+    Pc pc = NewZorvPc();
+    scenario::SetMachineIni(pc, "machine", "swallow-ctrl-alt-del", "yes");
+    RunResult r = scenario::Run(pc, "ZORV /H-D", "");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_TRUE(ScreenHas(r.screen, "Automatic reset blocked.  Systems may be unstable.")) << r.screen;
+    EXPECT_TRUE(ScreenHas(r.screen, "Reboot manually and check for incompatible TSR's.")) << r.screen;
+    EXPECT_TRUE(ScreenHas(r.screen, "Broadcasting system reset warning ...")) << r.screen;
+    EXPECT_EQ(CountEvents(r.trace, "restart"), 0) << r.trace;
+    std::vector<std::string> events = Events(r.trace);
+    ASSERT_GE(events.size(), 2u);
+    EXPECT_EQ(events[events.size() - 2], "exit 0") << r.trace;
+}
+
+TEST(ZorvReconfigure, ALoggedInNetworkShellWarns) {
+    Pc pc = NewZorvPc();
+    scenario::SetMachineIni(pc, "machine", "network", "logged-in");
+    Files before = Snapshot(pc);
+    RunResult r = scenario::Run(pc, "ZORV /H-D", "dump warn N");
+    EXPECT_EQ(r.status, 1) << r.output;
+    const std::string& warn = r.dumps["warn"];
+    EXPECT_TRUE(ScreenHas(warn, " Warning (Logged In To Network) ")) << warn;
+    EXPECT_TRUE(ScreenHas(warn, "Reconfiguring memory now will break your PC's network")) << warn;
+    EXPECT_TRUE(ScreenHas(warn, " F1-Help ")) << warn;
+    EXPECT_TRUE(ScreenHas(Row(r.screen, 4), "Memory reconfiguration canceled by user.")) << r.screen;
+    ExpectUnchanged(pc, before, "network no");
+
+    // Y goes on to the reboot.
+    RunResult yes = scenario::Run(pc, "ZORV /H-D", "Y");
+    EXPECT_EQ(CountEvents(yes.trace, "restart warm"), 1) << yes.trace;
+}
+
+TEST(ZorvReconfigure, ColdBootWithMC) {
+    Pc pc = NewZorvPc();
+    RunResult r = scenario::Run(pc, "ZORV /H-D /M-C", "");
+    EXPECT_EQ(CountEvents(r.trace, "restart cold"), 1) << r.trace;
+}
+
+TEST(ZorvReconfigure, ModifiedSystemFilesAreConfirmedFirst) {
+    Pc pc = NewZorvPc();
+    scenario::WriteDosFile(pc, "C:\\AUTOEXEC.BAT", "PROMPT $P$G\r\nREM changed by hand\r\n");
+    Files before = Snapshot(pc);
+    RunResult r = scenario::Run(pc, "ZORV /H-D", "dump warn F1 dump nohelp N");
+    const std::string& warn = r.dumps["warn"];
+    EXPECT_TRUE(ScreenHas(warn, " Warning (Modified System Configuration Files) ")) << warn;
+    EXPECT_TRUE(ScreenHas(warn, "C:\\AUTOEXEC.BAT was modified after the last update by Zorvidan.")) << warn;
+    EXPECT_TRUE(ScreenHas(warn, " Reconfigure memory now (Y/N)? ")) << warn;
+    EXPECT_EQ(r.dumps["nohelp"], warn) << "F1 does not cover the notice";
+    EXPECT_EQ(r.status, 1);
+    ExpectUnchanged(pc, before, "modified files, N");
+}
+
+TEST(ZorvReconfigure, UserCommandsRunBeforeTheFilesChange) {
+    Pc pc = NewZorvPc();
+    scenario::WriteFile(scenario::HostPath(pc, "C:\\ZORV\\ECHOARGS.EXE"),
+                        scenario::ReadFile(scenario::BinPath("ECHOARGS.EXE")));
+    ASSERT_EQ(std::system(("chmod +x '" + scenario::HostPath(pc, "C:\\ZORV\\ECHOARGS.EXE") + "'").c_str()), 0);
+    PatchCommand(pc, 2, "C:\\ZORV\\ECHOARGS /Q 7");
+    PatchCommand(pc, 3, "NOSUCH");
+    PatchSetup(pc, SetupBlock::kRebootDelay, 1);
+    // Each of the three Esc checks before command 3 reads one key.
+    RunResult r = scenario::Run(pc, "ZORV /H-D", "x y z dump notfound Esc");
+    const std::string& d = r.dumps["notfound"];
+    EXPECT_TRUE(ScreenHas(Row(d, 1), "Zorvidan is executing user command(s) ...")) << d;
+    EXPECT_TRUE(ScreenHas(d, "C:\\ZORV>C:\\ZORV\\ECHOARGS /Q 7")) << d;
+    EXPECT_TRUE(ScreenHas(d, "Process exit code: ")) << d;
+    EXPECT_TRUE(ScreenHas(d, "Executable file not found for user command 3.")) << d;
+    EXPECT_EQ(CountEvents(r.trace, "exec C:\\ZORV\\ECHOARGS.EXE /Q 7"), 1) << r.trace;
+    EXPECT_EQ(CountEvents(r.trace, "restart warm"), 1) << r.trace;
+}
+
+}  // namespace
