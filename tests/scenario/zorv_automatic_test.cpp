@@ -170,3 +170,25 @@ TEST(ZorvBinding, SlashOneWithoutAPendingBindingDoesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace zorvtest;
+
+TEST(ZorvBinding, TooLittleMemoryCancelsOnlyTheBinding) {
+    Pc pc = NewZorvPc();
+    // Enough heap for the list (12,288 free bytes before each entry) but
+    // not for holding AUTOEXEC.BAT's lines as well.
+    scenario::SetMachineIni(pc, "machine", "heap", "13800");
+    std::string dskAutoexec = scenario::ReadDosFile(pc, "C:\\ZORV\\AUTOEXEC\\AUTOEXEC.DSK");
+    scenario::RunResult r = scenario::Run(pc, "ZORV /H-D /C-DIR^", "dump box Esc");
+    const std::string& box = r.dumps["box"];
+    EXPECT_TRUE(ScreenHas(box, " Insufficient Memory ")) << box << r.output;
+    EXPECT_TRUE(ScreenHas(box, "The configuration binding process has been canceled.")) << box;
+    EXPECT_TRUE(ScreenHas(box, "\"DIR^\"")) << box;
+    EXPECT_EQ(CountEvents(r.trace, "restart warm"), 1) << r.trace;
+    EXPECT_EQ(scenario::ReadDosFile(pc, "C:\\AUTOEXEC.BAT"), dskAutoexec) << "no binding line";
+    EXPECT_EQ(BindingFlag(pc), 0);
+}
+
+}  // namespace
