@@ -159,3 +159,38 @@ TEST(ZorvDesktop, TheLimitedFormAfterAConfigurationError) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace zorvtest;
+
+TEST(ZorvDesktop, ShiftCtrlAndAltF9ChangeFilesWithoutAReboot) {
+    Pc pc = NewZorvPc();
+    std::string dskConfig = scenario::ReadDosFile(pc, "C:\\ZORV\\CONFIG\\CONFIG.DSK");
+    // Entry 5 is DSK; entry 2 is XMS.
+    RunResult r = scenario::Run(pc, "ZORV", "Down Down Down Down Shift-F9 dump changed Esc dump back "
+                                           "Up Up Up Alt-F9 dump alt Enter Ctrl-F9 dump ctrl Esc F10 Y");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(CountEvents(r.trace, "restart"), 0);
+    const std::string& changed = r.dumps["changed"];
+    EXPECT_TRUE(ScreenHas(Row(changed, 3), " Memory Configuration Changed On Disk ")) << changed;
+    EXPECT_TRUE(ScreenHas(changed, "Their time stamps have been recorded.")) << changed;
+    EXPECT_TRUE(ScreenHas(Row(r.dumps["back"], 6), "Original Configuration")) << "the Active part stays";
+    EXPECT_TRUE(ScreenHas(r.dumps["alt"], "  ZORV.CFG updated.  ")) << r.dumps["alt"];
+    EXPECT_TRUE(ScreenHas(r.dumps["ctrl"], "C:\\CONFIG.SYS and C:\\AUTOEXEC.BAT time stamps recorded."))
+        << r.dumps["ctrl"];
+    EXPECT_EQ(scenario::ReadDosFile(pc, "C:\\CONFIG.SYS"), dskConfig);
+    std::string cfg = scenario::ReadDosFile(pc, "C:\\ZORV\\ZORV.CFG");
+    EXPECT_NE(cfg.find("\"Ex/tended Memory (all XMS available)\" XMS *"), std::string::npos) << cfg;
+    EXPECT_EQ(cfg.find("DSK *"), std::string::npos) << cfg;
+}
+
+TEST(ZorvDesktop, F2ToF8DoNothingYet) {
+    Pc pc = NewZorvPc();
+    RunResult r = scenario::Run(pc, "ZORV", "dump before F2 F3 F4 F5 F6 Ins Shift-F6 Ctrl-F6 Alt-F6 F7 Space F8 Del "
+                                           "dump after F10 Y");
+    EXPECT_EQ(r.dumps["after"], r.dumps["before"]);
+    EXPECT_EQ(r.status, 0);
+}
+
+}  // namespace

@@ -187,3 +187,42 @@ TEST(ZorvReconfigure, UserCommandsRunBeforeTheFilesChange) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace zorvtest;
+
+TEST(ZorvReconfigure, EscThenNDuringTheDelayGoesOnToTheReboot) {
+    Pc pc = NewZorvPc();
+    PatchSetup(pc, SetupBlock::kRebootDelay, 5);
+    RunResult r = scenario::Run(pc, "ZORV", "d Y Esc dump ask N");
+    EXPECT_TRUE(ScreenHas(r.dumps["ask"], "Cancel system reboot (Y/N)?")) << r.dumps["ask"];
+    EXPECT_EQ(CountEvents(r.trace, "restart warm"), 1) << r.trace;
+}
+
+TEST(ZorvReconfigure, EscAtTheCancelPromptCancels) {
+    Pc pc = NewZorvPc();
+    PatchSetup(pc, SetupBlock::kRebootDelay, 5);
+    RunResult r = scenario::Run(pc, "ZORV /H-D", "Esc Esc dump changed Esc");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(ScreenHas(r.dumps["changed"], " Memory Configuration Changed On Disk ")) << r.dumps["changed"];
+    EXPECT_TRUE(ScreenHas(Row(r.screen, 4), "Memory reconfiguration canceled by user.")) << r.screen;
+    EXPECT_EQ(CountEvents(r.trace, "restart"), 0);
+}
+
+TEST(ZorvReconfigure, WithoutConfirmationF9GoesStraightOn) {
+    Pc pc = NewZorvPc();
+    PatchSetup(pc, SetupBlock::kRequireConfirmation, 'N');
+    RunResult r = scenario::Run(pc, "ZORV", "d");
+    EXPECT_EQ(CountEvents(r.trace, "restart warm"), 1) << r.trace;
+}
+
+TEST(ZorvReconfigure, TheNetworkCheckOffRebootsALoggedInPc) {
+    Pc pc = NewZorvPc();
+    scenario::SetMachineIni(pc, "machine", "network", "logged-in");
+    PatchSetup(pc, SetupBlock::kCheckNetwork, 'N');
+    RunResult r = scenario::Run(pc, "ZORV /H-D", "");
+    EXPECT_EQ(CountEvents(r.trace, "restart warm"), 1) << r.trace;
+}
+
+}  // namespace
