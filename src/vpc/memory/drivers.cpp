@@ -1,11 +1,603 @@
-// Until the memory drivers are simulated, CONFIG.SYS loads nothing and no
-// placeholder is a memory program.
+// CONFIG.SYS as DOS and the memory drivers carry it out, and the
+// memory-using programs of AUTOEXEC.BAT.
+//
+// DOS reads CONFIG.SYS in two passes: first the settings (DOS=, FILES=,
+// BUFFERS=), then the device drivers in file order. DOS itself takes its
+// memory once every driver is in: its data, the file table and the buffers
+// in conventional memory, its code too unless DOS=HIGH got the HMA, in which
+// case the buffers move there as well when they fit.
 #include "vpc/memory/drivers.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/dos.h"
+#include "vpc/dos_memory.h"
+#include "vpc/machine.h"
+#include "vpc/memory/ems.h"
+#include "vpc/memory/mcb.h"
+#include "vpc/memory/upper.h"
+#include "vpc/memory/xms.h"
 
 namespace vpc {
 
-void LoadConfigSys(const std::vector<std::string>&, std::vector<std::string>&) {}
+namespace {
 
-bool RunMemoryPlaceholder(const std::string&, const std::string&, bool, uint8_t&) { return false; }
+// DOS's own memory.
+constexpr uint32_t kDosDataBytes = 10240;   // always in conventional memory
+constexpr uint32_t kDosCodeBytes = 40960;   // moves into the HMA with DOS=HIGH
+constexpr uint32_t kFileEntryBytes = 59;
+constexpr uint32_t kBufferBytes = 532;
+constexpr int kDefaultFiles = 8, kDefaultBuffers = 15;
+constexpr uint32_t kHmaBytes = 65520;
+
+// Upper memory the EMS drivers can map: C800h up to the BIOS at F000h, the
+// 64 KB page frame cut out of it when they provide EMS.
+constexpr uint16_t kUpperStart = 0xC800, kUpperEnd = 0xF000;
+constexpr uint16_t kDefaultFrame = 0xD000, kFrameParagraphs = 0x1000;
+constexpr uint16_t kDefaultEmsKb = 256;
+
+enum class Role : uint8_t { Xms, Ems, RamDrive, Cache, Keyboard, Other };
+enum class Kind : uint8_t { Conventional, Xms, Ems };
+
+struct DriverModel {
+    const char* base;
+    Role role;
+    uint32_t residentBytes;
+    bool needs386;     // EMS drivers: a 386 maps memory; the XMA2EMS kind works on a 286
+    bool providesUmbs; // EMS drivers: RAM and NOEMS give upper memory blocks
+};
+
+const DriverModel kModels[] = {
+    {"HIMEM", Role::Xms, 1168, false, false},
+    {"XMAEM", Role::Xms, 1024, false, false},
+    {"EMM386", Role::Ems, 4144, true, true},
+    {"CEMM", Role::Ems, 4400, true, true},
+    {"XMA2EMS", Role::Ems, 6144, false, false},
+    {"RAMDRIVE", Role::RamDrive, 1184, false, false},
+    {"VDISK", Role::RamDrive, 800, false, false},
+    {"SMARTDRV", Role::Cache, 28816, false, false},
+    {"CACHE", Role::Cache, 24576, false, false},
+    {"KEYB", Role::Keyboard, 6944, false, false},
+};
+const DriverModel kOtherDriver = {"", Role::Other, 1024, false, false};
+
+using Messages = std::vector<std::string>;
+
+// ---- Text helpers ------------------------------------------------------------------
+
+std::string Upper(std::string s) {
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+    return s;
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+std::string Trim(const std::string& s) {
+    size_t a = 0, b = s.size();
+    while (a < b && IsBlank(s[a])) ++a;
+    while (b > a && IsBlank(s[b - 1])) --b;
+    return s.substr(a, b - a);
+}
+
+std::vector<std::string> Tokens(const std::string& s) {
+    std::vector<std::string> out;
+    size_t i = 0;
+    while (i < s.size()) {
+        while (i < s.size() && IsBlank(s[i])) ++i;
+        size_t start = i;
+        while (i < s.size() && !IsBlank(s[i])) ++i;
+        if (i > start) out.push_back(s.substr(start, i - start));
+    }
+    return out;
+}
+
+bool IsNumber(const std::string& s) {
+    if (s.empty() || s.size() > 9) return false;
+    for (char c : s)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
+long Number(const std::string& s) { return std::strtol(s.c_str(), nullptr, 10); }
+
+bool HexNumber(const std::string& s, uint32_t& value) {
+    if (s.empty() || s.size() > 4) return false;
+    value = 0;
+    for (char c : Upper(s)) {
+        int d = c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+        if (d < 0) return false;
+        value = value * 16 + uint32_t(d);
+    }
+    return true;
+}
+
+// The first plain number among the arguments, or `fallback`.
+long FirstNumber(const std::vector<std::string>& args, long fallback) {
+    for (const std::string& a : args)
+        if (IsNumber(a)) return Number(a);
+    return fallback;
+}
+
+bool HasWord(const std::vector<std::string>& args, const char* word) {
+    for (const std::string& a : args)
+        if (Upper(a) == word) return true;
+    return false;
+}
+
+std::string FileNamePart(const std::string& path) {
+    size_t cut = path.find_last_of("\\:/");
+    return cut == std::string::npos ? path : path.substr(cut + 1);
+}
+
+std::string BaseName(const std::string& name) {
+    std::string n = Upper(FileNamePart(name));
+    size_t dot = n.find('.');
+    return dot == std::string::npos ? n : n.substr(0, dot);
+}
+
+const DriverModel& ModelFor(const std::string& name) {
+    std::string base = BaseName(name);
+    for (const DriverModel& m : kModels)
+        if (base == m.base) return m;
+    return kOtherDriver;
+}
+
+std::string Label(const DriverModel& m) { return m.base[0] ? std::string(m.base) : std::string("Driver"); }
+
+// ---- Memory helpers ---------------------------------------------------------------
+
+uint16_t Paragraphs(uint32_t bytes) { return uint16_t((bytes + 15) / 16); }
+
+uint16_t LargestConventional() {
+    uint16_t largest = 0;
+    if (McbAllocate(0xFFFF, mcb::kOwnerDos, largest) != 0) return 0xFFFF;
+    return largest;
+}
+
+void WritePsp(uint16_t seg, uint16_t paragraphs) {
+    uint8_t* psp = Real(seg, 0);
+    std::memset(psp, 0, 256);
+    psp[0] = 0xCD;  // INT 20h
+    psp[1] = 0x20;
+    uint16_t end = uint16_t(seg + paragraphs);
+    psp[2] = uint8_t(end);
+    psp[3] = uint8_t(end >> 8);
+    psp[0x50] = 0xCD;  // INT 21h, RETF
+    psp[0x51] = 0x21;
+    psp[0x52] = 0xCB;
+    // Word 2Ch, the environment, stays 0: resident programs give theirs back.
+}
+
+// A resident block of `bytes`: in upper memory when `high` and a UMB is
+// large enough, else in conventional memory. A program's block is its own
+// owner and begins with its PSP; a driver's belongs to DOS. 0 when there is
+// no room.
+uint16_t AllocateResident(uint32_t bytes, bool high, bool program, const std::string& name) {
+    if (bytes > 0xFFFF0) return 0;
+    uint16_t paragraphs = Paragraphs(bytes);
+    uint16_t seg = high ? AllocateUpper(paragraphs, program ? 0 : mcb::kOwnerDos) : 0;
+    if (seg == 0) {
+        uint16_t largest = 0;
+        seg = McbAllocate(paragraphs, mcb::kOwnerDos, largest);
+        if (seg == 0) return 0;
+        if (program) mcb::SetOwner(uint16_t(seg - 1), seg);
+    }
+    mcb::SetName(uint16_t(seg - 1), name.substr(0, 8).c_str());
+    if (program) WritePsp(seg, paragraphs);
+    return seg;
+}
+
+void FreeResident(uint16_t seg) {
+    if (!FreeUpper(seg)) McbFree(seg);
+}
+
+// ---- Files ----------------------------------------------------------------------------
+
+// Opens a driver or program file: false when DOS cannot open it. `name` is
+// the placeholder's NAME, or the file's own name for any other file.
+bool IdentifyFile(const std::string& path, std::string& name, uint32_t& size) {
+    if (path.empty() || path.size() > 79) return false;
+    DosHandle h = 0;
+    if (DosOpen(path.c_str(), kOpenRead, h) != 0) return false;
+    uint8_t head[64] = {};
+    uint16_t got = 0;
+    DosRead(h, head, sizeof head, got);
+    uint32_t end = 0;
+    size = DosSeek(h, 0, kSeekEnd, end) == 0 ? end : got;
+    DosClose(h);
+    name = PlaceholderName(head, got);
+    if (name.empty()) name = Upper(FileNamePart(path));
+    return true;
+}
+
+// ---- The drivers ----------------------------------------------------------------------
+
+uint16_t CmosExtendedKb() { return uint16_t(P().bios.cmos[0x17] | (P().bios.cmos[0x18] << 8)); }
+
+void LoadXmsDriver(const DriverModel& m, const std::vector<std::string>& args, bool high, Messages& out) {
+    MemState& s = P().mem;
+    std::string label = Label(m);
+    if (s.xmsLoaded) {
+        out.push_back(label + ": not installed - an extended memory manager is already installed.");
+        return;
+    }
+    if (P().machine.cpu < CpuClass::I80286) {
+        out.push_back(label + ": not installed - an 80286 or later processor is required.");
+        return;
+    }
+    uint16_t extendedKb = CmosExtendedKb();
+    if (extendedKb == 0) {
+        out.push_back(label + ": not installed - no extended memory is available.");
+        return;
+    }
+    long handles = kXmsDefaultHandles;
+    for (const std::string& a : args) {
+        std::string u = Upper(a);
+        if (u.rfind("/NUMHANDLES=", 0) == 0 && IsNumber(u.substr(12))) handles = Number(u.substr(12));
+    }
+    if (handles < 1) handles = 1;
+    if (handles > kMaxXmsHandles) handles = kMaxXmsHandles;
+    uint16_t seg = AllocateResident(m.residentBytes, high, false, m.base);
+    if (seg == 0) {
+        out.push_back(label + ": not installed - not enough memory.");
+        return;
+    }
+    XmsInstall(seg, extendedKb, extendedKb >= 64, uint8_t(handles));
+}
+
+// Upper memory of an EMS driver that provides UMBs: C800h..EFFFh without
+// the page frame.
+void AddUpperRegions(bool withFrame, uint16_t frame) {
+    if (!withFrame) {
+        XmsAddUmbRegion(kUpperStart, uint16_t(kUpperEnd - kUpperStart));
+        return;
+    }
+    if (frame > kUpperStart) XmsAddUmbRegion(kUpperStart, uint16_t(frame - kUpperStart));
+    uint16_t after = uint16_t(frame + kFrameParagraphs);
+    if (after < kUpperEnd) XmsAddUmbRegion(after, uint16_t(kUpperEnd - after));
+}
+
+// The frame always lies inside the upper memory range (FRAME= is checked).
+uint32_t UpperParagraphs(bool withFrame) {
+    uint32_t all = kUpperEnd - kUpperStart;
+    return withFrame ? all - kFrameParagraphs : all;
+}
+
+void LoadEmsDriver(const DriverModel& m, const std::vector<std::string>& args, bool high, Messages& out) {
+    MemState& s = P().mem;
+    std::string label = Label(m);
+    if (s.emsDriverLoaded) {
+        out.push_back(label + ": not installed - an expanded memory manager is already installed.");
+        return;
+    }
+    if (m.needs386 && P().machine.cpu < CpuClass::I80386) {
+        out.push_back(label + ": not installed - an 80386 or later processor is required.");
+        return;
+    }
+    if (!s.xmsLoaded) {
+        out.push_back(label + ": not installed - no extended memory manager.");
+        return;
+    }
+    bool noEms = HasWord(args, "NOEMS");
+    bool umbs = m.providesUmbs && (noEms || HasWord(args, "RAM"));
+    long emsKb = FirstNumber(args, kDefaultEmsKb);
+    uint16_t frame = kDefaultFrame;
+    for (const std::string& a : args) {
+        std::string u = Upper(a);
+        uint32_t value = 0;
+        if (u.rfind("FRAME=", 0) == 0 && HexNumber(u.substr(6), value) && value >= kUpperStart &&
+            value <= kUpperEnd - kFrameParagraphs && value % 0x400 == 0)
+            frame = uint16_t(value);
+        if (u.rfind("/X:", 0) == 0 && IsNumber(u.substr(3))) emsKb = Number(u.substr(3)) * 16;  // pages
+    }
+    if (noEms) emsKb = 0;
+    if (emsKb > 32768) emsKb = 32768;
+    if (!noEms && emsKb < 16) emsKb = 16;
+    emsKb -= emsKb % 16;
+
+    uint32_t umbKb = umbs ? UpperParagraphs(!noEms) / 64 : 0;
+    uint32_t largest = XmsLargestFreeKb();
+    if (largest < umbKb + (noEms ? 0 : 16)) {
+        out.push_back(label + ": not installed - not enough extended memory.");
+        return;
+    }
+    if (uint32_t(emsKb) > largest - umbKb) emsKb = long((largest - umbKb) / 16 * 16);
+    uint16_t handle = 0;
+    if (umbKb + uint32_t(emsKb) > 0) handle = XmsAllocate(uint16_t(umbKb + uint32_t(emsKb)));
+    uint16_t seg = (umbKb + uint32_t(emsKb) == 0 || handle) ? AllocateResident(m.residentBytes, high, false, m.base) : 0;
+    if (seg == 0) {
+        if (handle) {
+            Regs r;
+            r.ax = 0x0A00;
+            r.dx = handle;
+            XmsDispatch(r);
+        }
+        out.push_back(label + ": not installed - not enough memory.");
+        return;
+    }
+    EmsInstall(seg, uint16_t(emsKb / 16), frame, !noEms);
+    if (umbs) AddUpperRegions(!noEms, frame);
+}
+
+Kind KindFromSwitches(const std::vector<std::string>& args, Kind fallback) {
+    Kind kind = fallback;
+    for (const std::string& a : args) {
+        std::string u = Upper(a);
+        if (u == "/E" || u.rfind("/E:", 0) == 0 || u == "/EXT") kind = Kind::Xms;
+        if (u == "/A" || u == "/X" || u.rfind("/X:", 0) == 0 || u == "/EXP") kind = Kind::Ems;
+        if (u == "/BAS") kind = Kind::Conventional;
+    }
+    return kind;
+}
+
+// A RAM drive or a disk cache: a resident part plus `kb` of memory of
+// `kind`, as much of it as there is when less is free.
+bool LoadMemoryUser(const DriverModel& m, Kind kind, long kb, bool high, bool program, Messages& out) {
+    MemState& s = P().mem;
+    std::string label = Label(m);
+    if (kb < 16) kb = 16;
+    if (kb > 32767) kb = 32767;
+    switch (kind) {
+    case Kind::Xms: {
+        if (!s.xmsLoaded) {
+            out.push_back(label + ": not installed - no extended memory manager.");
+            return false;
+        }
+        long largest = XmsLargestFreeKb();
+        if (kb > largest) kb = largest;
+        break;
+    }
+    case Kind::Ems: {
+        if (!s.emsLoaded) {
+            out.push_back(label + ": not installed - no expanded memory manager.");
+            return false;
+        }
+        long pages = (kb + 15) / 16;
+        if (pages > s.emsFreePages) pages = s.emsFreePages;
+        kb = pages * 16;
+        break;
+    }
+    case Kind::Conventional: {
+        // Leave 64 KB of conventional memory for programs.
+        long room = (long(LargestConventional()) * 16 - long(m.residentBytes) - 65536) / 1024;
+        if (kb > room) kb = room;
+        break;
+    }
+    }
+    if (kb < 16) {
+        out.push_back(label + ": not installed - not enough memory.");
+        return false;
+    }
+    uint32_t resident = m.residentBytes + (kind == Kind::Conventional ? uint32_t(kb) * 1024 : 0);
+    uint16_t seg = AllocateResident(resident, high, program, m.base);
+    if (seg == 0) {
+        out.push_back(label + ": not installed - not enough memory.");
+        return false;
+    }
+    bool ok = true;
+    if (kind == Kind::Xms) ok = XmsAllocate(uint16_t(kb)) != 0;
+    if (kind == Kind::Ems) ok = EmsAllocate(uint16_t(kb / 16)) != 0;
+    if (!ok) {
+        FreeResident(seg);
+        out.push_back(label + ": not installed - not enough memory.");
+        return false;
+    }
+    return true;
+}
+
+void LoadRamDrive(const DriverModel& m, const std::vector<std::string>& args, bool high, Messages& out) {
+    if (LoadMemoryUser(m, KindFromSwitches(args, Kind::Conventional), FirstNumber(args, 64), high, false, out))
+        ++P().mem.ramDrives;
+}
+
+// The cache's default size follows the extended memory there is: all of
+// it up to 1 MB, 1 MB up to 4 MB, else 2 MB.
+long DefaultCacheKb(Kind kind) {
+    if (kind == Kind::Ems) return 256;
+    if (kind == Kind::Conventional) return 64;
+    long free = XmsLargestFreeKb();
+    return free <= 1024 ? free : free <= 4096 ? 1024 : 2048;
+}
+
+// From AUTOEXEC.BAT the cache is a resident program that loads itself into
+// upper memory when it fits (unless /L); from CONFIG.SYS a device driver.
+void LoadCache(const DriverModel& m, const std::vector<std::string>& args, bool high, bool program, Messages& out) {
+    if (P().mem.cacheLoaded) return;
+    Kind kind = KindFromSwitches(args, Kind::Xms);
+    bool loadHigh = high || (program && !HasWord(args, "/L"));
+    if (LoadMemoryUser(m, kind, FirstNumber(args, DefaultCacheKb(kind)), loadHigh, program, out))
+        P().mem.cacheLoaded = 1;
+}
+
+// Any other driver takes its file size (placeholders are tiny: at least 1 KB).
+void LoadOtherDriver(const std::string& name, uint32_t fileSize, bool high, Messages& out) {
+    uint32_t bytes = fileSize < 1024 ? 1024 : fileSize > 65536 ? 65536 : fileSize;
+    if (AllocateResident(bytes, high, false, BaseName(name)) == 0)
+        out.push_back(BaseName(name) + ": not installed - not enough memory.");
+}
+
+void LoadDevice(const std::string& value, bool high, Messages& out) {
+    std::vector<std::string> tokens = Tokens(value);
+    size_t at = 0;
+    if (high) {
+        // DEVICEHIGH SIZE=hex (DOS 5) and /L:... /S (DOS 6) come before the path.
+        while (at < tokens.size()) {
+            std::string u = Upper(tokens[at]);
+            if (u.rfind("SIZE=", 0) == 0 || u.rfind("/L:", 0) == 0 || u == "/S")
+                ++at;
+            else
+                break;
+        }
+    }
+    if (at >= tokens.size()) return;
+    const std::string path = tokens[at];
+    std::vector<std::string> args(tokens.begin() + long(at) + 1, tokens.end());
+    std::string name;
+    uint32_t size = 0;
+    if (!IdentifyFile(path, name, size)) {
+        out.push_back("Bad or missing " + path);
+        return;
+    }
+    const DriverModel& m = ModelFor(name);
+    switch (m.role) {
+    case Role::Xms:
+        return LoadXmsDriver(m, args, high, out);
+    case Role::Ems:
+        return LoadEmsDriver(m, args, high, out);
+    case Role::RamDrive:
+        return LoadRamDrive(m, args, high, out);
+    case Role::Cache:
+        return LoadCache(m, args, high, false, out);
+    case Role::Keyboard:
+    case Role::Other:
+        return LoadOtherDriver(name, size, high, out);
+    }
+}
+
+// ---- DOS -------------------------------------------------------------------------------
+
+struct DosSettings {
+    bool high = false;
+    bool umb = false;
+    long files = kDefaultFiles;
+    long buffers = kDefaultBuffers;
+};
+
+// Splits "KEYWORD = value" (or "KEYWORD value"); DOS 6's "KEYWORD?=" asks
+// before the line runs, which a boot without a person answers with yes.
+void SplitLine(const std::string& raw, std::string& keyword, std::string& value) {
+    std::string line = Trim(raw);
+    size_t i = 0;
+    while (i < line.size() && line[i] != '=' && !IsBlank(line[i])) ++i;
+    keyword = Upper(line.substr(0, i));
+    if (!keyword.empty() && keyword.back() == '?') keyword.pop_back();
+    while (i < line.size() && IsBlank(line[i])) ++i;
+    if (i < line.size() && line[i] == '=') ++i;
+    value = Trim(line.substr(i));
+}
+
+void PlaceDos(const DosSettings& dos, Messages& out) {
+    MemState& s = P().mem;
+    uint32_t buffersBytes = uint32_t(dos.buffers) * kBufferBytes;
+    bool inHma = false;
+    if (dos.high) {
+        Regs r;
+        r.ax = 0x0100;
+        r.dx = 0xFFFF;
+        if (s.xmsLoaded) XmsDispatch(r);
+        inHma = s.xmsLoaded && r.ax == 1;
+        if (!inHma) out.push_back("HMA not available: Loading DOS low");
+    }
+    bool buffersHigh = inHma && kDosCodeBytes + buffersBytes <= kHmaBytes;
+    if (inHma) {
+        s.dosInHma = 1;
+        s.dosHmaFreeBytes = uint16_t(kHmaBytes - kDosCodeBytes - (buffersHigh ? buffersBytes : 0));
+    }
+    uint32_t data = kDosDataBytes + uint32_t(dos.files) * kFileEntryBytes + (buffersHigh ? 0 : buffersBytes);
+    uint16_t largest = 0;
+    uint16_t seg = McbAllocate(Paragraphs(data), mcb::kOwnerDos, largest);
+    if (seg) mcb::SetName(uint16_t(seg - 1), "SD");
+    if (!inHma) {
+        seg = McbAllocate(Paragraphs(kDosCodeBytes), mcb::kOwnerDos, largest);
+        if (seg) mcb::SetName(uint16_t(seg - 1), "SC");
+    }
+}
+
+long Clamp(long v, long lo, long hi) { return v < lo ? lo : v > hi ? hi : v; }
+
+}  // namespace
+
+std::string PlaceholderName(const uint8_t* data, uint32_t length) {
+    size_t magic = std::strlen(kPlaceholderMagic);
+    if (length < magic + 2 || std::memcmp(data, kPlaceholderMagic, magic) != 0 || data[magic] != ' ') return {};
+    std::string name;
+    for (uint32_t i = uint32_t(magic) + 1; i < length; ++i) {
+        char c = char(data[i]);
+        if (c == 0 || c == 0x1A || IsBlank(c)) break;
+        name += c;
+    }
+    return Upper(name);
+}
+
+void LoadConfigSys(const std::vector<std::string>& lines, std::vector<std::string>& messages) {
+    P().mem = MemState{};
+    bool dos5 = P().machine.dosMajor >= 5;
+
+    DosSettings dos;
+    for (const std::string& line : lines) {
+        std::string keyword, value;
+        SplitLine(line, keyword, value);
+        if (keyword == "DOS" || keyword == "DEVICEHIGH") {
+            if (!dos5) {
+                messages.push_back("Unrecognized command in CONFIG.SYS");
+                continue;
+            }
+        }
+        if (keyword == "DOS") {
+            std::string v = Upper(value);
+            size_t start = 0;
+            while (start <= v.size()) {
+                size_t comma = v.find(',', start);
+                std::string word = Trim(v.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+                if (word == "HIGH") dos.high = true;
+                if (word == "LOW") dos.high = false;
+                if (word == "UMB") dos.umb = true;
+                if (word == "NOUMB") dos.umb = false;
+                if (comma == std::string::npos) break;
+                start = comma + 1;
+            }
+        } else if (keyword == "FILES" && IsNumber(value)) {
+            dos.files = Clamp(Number(value), 8, 255);
+        } else if (keyword == "BUFFERS") {
+            std::string first = value.substr(0, value.find(','));
+            if (IsNumber(Trim(first))) dos.buffers = Clamp(Number(Trim(first)), 1, 99);
+        }
+    }
+
+    for (const std::string& line : lines) {
+        std::string keyword, value;
+        SplitLine(line, keyword, value);
+        bool high = keyword == "DEVICEHIGH";
+        if (keyword != "DEVICE" && !(high && dos5)) continue;
+        LoadDevice(value, high, messages);
+        if (dos.umb) DosLinkUpperMemory();
+    }
+    PlaceDos(dos, messages);
+}
+
+bool RunMemoryPlaceholder(const std::string& name, const std::string& tail, bool high, uint8_t& exitCode) {
+    const DriverModel& m = ModelFor(name);
+    std::vector<std::string> args = Tokens(tail);
+    Messages out;
+    exitCode = 0;
+    switch (m.role) {
+    case Role::Cache:
+        LoadCache(m, args, high, true, out);
+        break;
+    case Role::Keyboard:
+        if (!P().mem.keybLoaded) {
+            if (AllocateResident(m.residentBytes, high, true, m.base) != 0) {
+                P().mem.keybLoaded = 1;
+                P().bios.keybResident = 1;
+            } else {
+                out.push_back(Label(m) + ": not installed - not enough memory.");
+            }
+        }
+        break;
+    case Role::Ems:
+        // Run as a program, the EMS driver only reports its state.
+        break;
+    default:
+        return false;
+    }
+    for (const std::string& line : out) {
+        std::string text = line + "\r\n";
+        DosWriteConsole(text.c_str(), uint16_t(text.size()));
+    }
+    exitCode = out.empty() ? 0 : 1;
+    return true;
+}
 
 }  // namespace vpc

@@ -14,16 +14,41 @@ namespace vpc {
 // stand-in simulates (HIMEM.SYS, EMM386.EXE, SMARTDRV.EXE, KEYB.COM ...).
 constexpr const char* kPlaceholderMagic = "ZVPC-PLACEHOLDER";
 
+// The NAMEs of the simulated memory drivers and programs, by role. A driver
+// is recognised by the part of NAME before the dot, so "HIMEM" and
+// "HIMEM.SYS" are the same driver; a driver file without the placeholder
+// mark is recognised by its own file name.
+//   XMS driver:     HIMEM.SYS, XMAEM.SYS
+//   EMS driver:     EMM386.EXE, CEMM.EXE (both also provide UMBs with RAM
+//                   or NOEMS), XMA2EMS.SYS
+//   RAM drive:      RAMDRIVE.SYS, VDISK.SYS          (CONFIG.SYS only)
+//   disk cache:     SMARTDRV.EXE, SMARTDRV.SYS, CACHE.EXE (either file)
+//   keyboard:       KEYB.COM                          (AUTOEXEC.BAT or typed)
+// Any other driver file loads as a small device driver of 1 KB (or of its
+// file size when it is not a placeholder).
+constexpr const char* kPlaceholderNames[] = {
+    "HIMEM.SYS",    "XMAEM.SYS",    "EMM386.EXE", "CEMM.EXE",  "XMA2EMS.SYS", "RAMDRIVE.SYS",
+    "VDISK.SYS",    "SMARTDRV.EXE", "SMARTDRV.SYS", "CACHE.EXE", "KEYB.COM",
+};
+
+// The NAME of a placeholder file from its first bytes, upper-cased; empty
+// when the data does not start with the placeholder mark.
+std::string PlaceholderName(const uint8_t* data, uint32_t length);
+
 // The boot, after the BIOS, file layer and DOS are initialised: builds the
 // memory layout from the boot drive's CONFIG.SYS lines (DOS=, FILES=,
 // BUFFERS=, DEVICE=, DEVICEHIGH=; SHELL= is the boot's). `messages`
 // receives the lines the boot shows (e.g. "Bad or missing C:\DOS\X.SYS").
+// Called also when there is no CONFIG.SYS (no lines): DOS itself still
+// takes its memory.
 void LoadConfigSys(const std::vector<std::string>& lines, std::vector<std::string>& messages);
 
 // Runs placeholder program NAME (from its file) with the command tail, as
 // started by the command interpreter or by DOS EXEC (LOADHIGH sets `high`).
 // Returns true when NAME is a memory program handled here; `exitCode` then
-// holds its result.
+// holds its result. A program that stays resident allocates its own block
+// (owned by itself, without an environment); the caller allocates nothing
+// for it. Failures are written to the console.
 bool RunMemoryPlaceholder(const std::string& name, const std::string& tail, bool high, uint8_t& exitCode);
 
 }  // namespace vpc
