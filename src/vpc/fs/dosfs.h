@@ -1,0 +1,84 @@
+// The DOS file layer of the virtual PC: DOS drives on host folders.
+//
+// Drive semantics chosen here:
+// - Names are 8.3 and upper case. A DOS name is upper-cased and cut as DOS
+//   cuts it (name at 8, extension at 3 characters). The characters of a name
+//   are the DOS file-name characters: letters, digits and ! # $ % & ' ( ) -
+//   @ ^ _ ` { } ~. Everything else (blank, "/", ":", control characters,
+//   bytes from 7Fh up) refuses the path: 3 for a directory part or a name to
+//   be created, 2 for a name to be found.
+// - Host names are matched case-insensitively. A host entry is visible only
+//   when its name is exactly a valid 8.3 name (any case) and it is a regular
+//   file or a directory. Symbolic links are never followed and never shown:
+//   a link inside a drive is simply absent (2 or 3), whatever it points to.
+//   Host names that differ only in case show one entry, the smallest host
+//   name in byte order. New host entries get the upper-case DOS name.
+// - ".." at a drive's root gives 3. Paths are resolved textually ("." and
+//   ".." first, then the directories are looked up), at most 64 characters
+//   of directory path.
+// - Directory listings (find-first/next) come in name order, "." and ".."
+//   first in subdirectories. Find-first gives 3 for a missing directory, 2
+//   for a pattern that is no file name, 18 when nothing matches.
+// - Disk space (36h): the free figure is written exactly as clusters ×
+//   sectors × bytes when some cluster size both divides it and keeps the
+//   drive's total within 65535 clusters (512-byte sectors preferred), else
+//   as the nearest lower figure that can be (the total stays right, so the
+//   32 MB test of the absolute read sees the true size).
+// - INT 25h returns the critical-error code in AL (01h unknown unit, 02h
+//   not ready, 07h the classic form on a drive over 32 MB, 08h a sector past
+//   the end); sector 0 is a boot sector made up from the drive's size and
+//   OEM name, all other sectors read as zeros. INT 13h AH=15h answers type
+//   0 (no such drive, carry clear) for numbers no drive has.
+// - Attributes: read-only of a file is the host owner-write permission
+//   (checked by the stand-in itself, so it holds for a root user too).
+//   Hidden, system and archive (and read-only of a directory) live in the
+//   file ".zorvpc-attributes" in the drive's host root, one line per entry
+//   ("HH PATH"); it is not a valid 8.3 name, so DOS never sees it. Entries
+//   without a line are files with the archive bit, directories with none.
+// - File times are DOS local time stored as the host mtime read as UTC.
+// - Handles: 20 per process (DOS's default table), 0 to 2 the console, 3 and
+//   4 reserved (AUX and PRN are not provided: error 6), files from 5 on. A
+//   child process does not inherit its parent's files. Share modes are ignored.
+// - Free space: the configured figure is counted in bytes (no cluster
+//   rounding) as files grow and shrink; a write that does not fit writes
+//   what fits and returns the short count. A host drive (no figure) reports
+//   statvfs and gets short writes from the host's ENOSPC.
+// - Injected faults: readError for file reads and absolute reads, writeError
+//   for file writes (after failAfterBytes bytes written on the drive since
+//   power-on). Write protection refuses create, delete, rename, mkdir,
+//   rmdir, set attributes, set file time and writes with 150; a missing
+//   diskette or a not-ready drive refuses every access with 152.
+// - A file that a running process executes (host ETXTBSY) is opened for
+//   writing through a sibling host file ".zorvpc-<pid>-<n>-NAME" in the same
+//   folder, renamed over the file on close. A sibling that saw a short or
+//   failed write, or whose handle was never closed, is discarded: the file
+//   keeps its old contents, date and attributes.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace vpc {
+
+// A DOS path resolved on its drive.
+struct ResolvedPath {
+    uint8_t drive = 0;        // 0 = A
+    char dosPath[80] = {};    // canonical full path: "C:\ZORV\ZORV.EXE", "C:\" for a root
+    std::string hostPath;     // host path of the entry, or where a new one would be made
+    bool exists = false;
+    bool directory = false;
+};
+
+// Resolves `path` (drive optional, relative to the drive's current
+// directory). Returns 0 (then `out.exists` says whether the entry is there),
+// 15 invalid drive, 152 not ready, 3 path not found, 2 a name that cannot
+// be a DOS file name (wildcards included).
+uint16_t ResolvePath(const char* path, ResolvedPath& out);
+
+// Closes every file of this process, as DOS does when a program ends:
+// ordinary files are closed (their time set when written); a sibling of a
+// busy executable is discarded, leaving the executable as it was. Also
+// installed as the process-end hook of vpc/power.h once a file is open.
+void CloseAllFiles();
+
+}  // namespace vpc

@@ -1,0 +1,153 @@
+// 8.3 names and packed DOS dates and times.
+#include <sys/stat.h>
+
+#include <cstring>
+#include <ctime>
+
+#include "platform/dos.h"
+#include "vpc/fs/fs_internal.h"
+
+namespace vpc::fs {
+
+bool IsNameChar(uint8_t c) {
+    if (c >= '0' && c <= '9') return true;
+    if (c >= '@' && c <= 'Z') return true;  // at sign and the letters
+    if (c >= '#' && c <= ')') return true;  // # $ % & ' ( )
+    switch (c) {
+        case '!': case '-': case '^': case '_': case '`': case '{': case '}': case '~':
+            return true;
+        default:
+            return false;
+    }
+}
+
+namespace {
+
+uint8_t Upper(uint8_t c) { return c >= 'a' && c <= 'z' ? uint8_t(c - 'a' + 'A') : c; }
+
+// Fills one part (name or extension) of `out` from `text`, as DOS does:
+// characters past the part's width are dropped, "*" fills the rest with "?".
+NameState FillPart(const char* text, size_t length, char* out, size_t width) {
+    NameState state = NameState::Ok;
+    size_t n = 0;
+    bool starred = false;
+    for (size_t i = 0; i < length; ++i) {
+        uint8_t c = Upper(uint8_t(text[i]));
+        if (c == '*' || c == '?') {
+            state = NameState::Wildcard;
+            if (c == '*') starred = true;
+            if (!starred && n < width) out[n++] = '?';
+            continue;
+        }
+        if (!IsNameChar(c)) return NameState::Invalid;
+        if (!starred && n < width) out[n++] = char(c);
+    }
+    if (starred)
+        while (n < width) out[n++] = '?';
+    return state;
+}
+
+}  // namespace
+
+NameState ParseComponent(const char* text, size_t length, Fcb& out) {
+    out.fill(' ');
+    const char* dot = static_cast<const char*>(std::memchr(text, '.', length));
+    size_t nameLength = dot ? size_t(dot - text) : length;
+    if (nameLength == 0) return NameState::Invalid;
+    NameState name = FillPart(text, nameLength, out.data(), 8);
+    if (name == NameState::Invalid) return name;
+    NameState ext = NameState::Ok;
+    if (dot) {
+        size_t extLength = length - nameLength - 1;
+        if (std::memchr(dot + 1, '.', extLength)) return NameState::Invalid;
+        ext = FillPart(dot + 1, extLength, out.data() + 8, 3);
+        if (ext == NameState::Invalid) return ext;
+    }
+    return name == NameState::Wildcard || ext == NameState::Wildcard ? NameState::Wildcard : NameState::Ok;
+}
+
+bool HostNameToFcb(const char* name, Fcb& out) {
+    size_t length = std::strlen(name);
+    if (length == 0 || length > 12) return false;
+    const char* dot = std::strchr(name, '.');
+    size_t nameLength = dot ? size_t(dot - name) : length;
+    size_t extLength = dot ? length - nameLength - 1 : 0;
+    if (nameLength == 0 || nameLength > 8 || extLength > 3) return false;
+    if (dot && extLength == 0) return false;  // "NAME." is not what DOS would call it
+    out.fill(' ');
+    for (size_t i = 0; i < length; ++i) {
+        if (name + i == dot) continue;
+        uint8_t c = Upper(uint8_t(name[i]));
+        if (!IsNameChar(c)) return false;  // a second dot lands here too
+        if (i < nameLength) {
+            out[i] = char(c);
+        } else {
+            out[8 + (i - nameLength - 1)] = char(c);
+        }
+    }
+    return true;
+}
+
+std::string FcbToString(const Fcb& name) {
+    if (name[0] == '.') return name[1] == '.' ? ".." : ".";
+    std::string s;
+    for (int i = 0; i < 8 && name[i] != ' '; ++i) s += name[i];
+    if (name[8] != ' ') {
+        s += '.';
+        for (int i = 8; i < 11 && name[i] != ' '; ++i) s += name[i];
+    }
+    return s;
+}
+
+bool FcbMatches(const Fcb& pattern, const Fcb& name) {
+    for (int i = 0; i < 11; ++i)
+        if (pattern[i] != '?' && pattern[i] != name[i]) return false;
+    return true;
+}
+
+Fcb DotFcb(int dots) {
+    Fcb f;
+    f.fill(' ');
+    f[0] = '.';
+    if (dots == 2) f[1] = '.';
+    return f;
+}
+
+uint32_t PackDosTime(time_t t) {
+    tm u{};
+    gmtime_r(&t, &u);
+    int year = u.tm_year + 1900;
+    if (year < 1980) return (1u << 5 | 1u) << 16;  // 1980-01-01 00:00:00
+    if (year > 2107) return uint32_t((127u << 9 | 12u << 5 | 31u) << 16) | (23u << 11 | 59u << 5 | 29u);
+    uint32_t date = uint32_t((year - 1980) << 9 | (u.tm_mon + 1) << 5 | u.tm_mday);
+    uint32_t time = uint32_t(u.tm_hour << 11 | u.tm_min << 5 | u.tm_sec / 2);
+    return date << 16 | time;
+}
+
+time_t UnpackDosTime(uint32_t packed) {
+    uint16_t date = uint16_t(packed >> 16), time = uint16_t(packed);
+    tm u{};
+    u.tm_year = 80 + (date >> 9);
+    u.tm_mon = ((date >> 5) & 15) - 1;
+    u.tm_mday = date & 31;
+    u.tm_hour = time >> 11;
+    u.tm_min = (time >> 5) & 63;
+    u.tm_sec = (time & 31) * 2;
+    return timegm(&u);
+}
+
+uint32_t DosNowPacked() {
+    DosDate d = DosGetDate();
+    DosTime t = DosGetTime();
+    uint32_t date = uint32_t((d.year - 1980) << 9 | d.month << 5 | d.day);
+    uint32_t time = uint32_t(t.hours << 11 | t.minutes << 5 | t.seconds / 2);
+    return date << 16 | time;
+}
+
+bool SetHostTime(int fd, uint32_t packed) {
+    timespec times[2] = {};
+    times[0].tv_sec = times[1].tv_sec = UnpackDosTime(packed);
+    return futimens(fd, times) == 0;
+}
+
+}  // namespace vpc::fs

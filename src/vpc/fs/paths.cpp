@@ -1,0 +1,203 @@
+// DOS paths on host folders: visible entries, lookup of a path on its drive.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "vpc/fs/fs_internal.h"
+
+namespace vpc::fs {
+
+namespace {
+
+bool Visible(const struct stat& st) { return S_ISREG(st.st_mode) || S_ISDIR(st.st_mode); }
+
+uint8_t DriveLetterIndex(char c) {
+    if (c >= 'a' && c <= 'z') return uint8_t(c - 'a');
+    if (c >= 'A' && c <= 'Z') return uint8_t(c - 'A');
+    return 0xFF;
+}
+
+constexpr size_t kMaxPathInput = 127;
+constexpr size_t kMaxDirPath = 64;  // characters of directory path below the drive
+
+}  // namespace
+
+bool ListDirectory(const std::string& hostDir, std::vector<Entry>& out) {
+    out.clear();
+    int dfd = open(hostDir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (dfd < 0) return false;
+    DIR* dir = fdopendir(dfd);
+    if (!dir) {
+        close(dfd);
+        return false;
+    }
+    while (dirent* de = readdir(dir)) {
+        Entry e;
+        if (!HostNameToFcb(de->d_name, e.name)) continue;
+        if (fstatat(dfd, de->d_name, &e.st, AT_SYMLINK_NOFOLLOW) != 0 || !Visible(e.st)) continue;
+        e.hostName = de->d_name;
+        out.push_back(std::move(e));
+    }
+    closedir(dir);
+    std::sort(out.begin(), out.end(), [](const Entry& a, const Entry& b) {
+        return a.name != b.name ? a.name < b.name : a.hostName < b.hostName;
+    });
+    out.erase(std::unique(out.begin(), out.end(), [](const Entry& a, const Entry& b) { return a.name == b.name; }),
+              out.end());
+    return true;
+}
+
+bool FindEntry(const std::string& hostDir, const Fcb& name, Entry& out) {
+    // The all-upper-case host name is the smallest of its case variants, so
+    // when it is visible it is the one that counts.
+    std::string upper = FcbToString(name);
+    struct stat st {};
+    if (lstat((hostDir + "/" + upper).c_str(), &st) == 0 && Visible(st)) {
+        out.name = name;
+        out.hostName = upper;
+        out.st = st;
+        return true;
+    }
+    std::vector<Entry> all;
+    if (!ListDirectory(hostDir, all)) return false;
+    for (Entry& e : all) {
+        if (e.name == name) {
+            out = std::move(e);
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string JoinRel(const std::vector<Fcb>& dirs) {
+    std::string s;
+    for (const Fcb& d : dirs) {
+        if (!s.empty()) s += '\\';
+        s += FcbToString(d);
+    }
+    return s;
+}
+
+std::string Lookup::DirRel() const { return JoinRel(dirs); }
+
+std::string Lookup::Rel() const {
+    std::string s = DirRel();
+    if (!hasName) return s;
+    if (!s.empty()) s += '\\';
+    return s + FcbToString(name);
+}
+
+std::string Lookup::HostPath() const {
+    if (!hasName) return dirHost;
+    return dirHost + "/" + (found ? entry.hostName : FcbToString(name));
+}
+
+uint8_t DriveOfPath(const char* path) {
+    if (path[0] && path[1] == ':') return DriveLetterIndex(path[0]);
+    return P().dos.currentDrive;
+}
+
+uint16_t LookupPath(const char* path, Lookup& out) {
+    out = Lookup{};
+    size_t length = std::strlen(path);
+    if (length > kMaxPathInput) return kErrPathNotFound;
+    const char* p = path;
+    uint8_t drive = P().dos.currentDrive;
+    if (length >= 2 && path[1] == ':') {
+        drive = DriveLetterIndex(path[0]);
+        if (drive == 0xFF) return kErrInvalidDrive;
+        p += 2;
+    }
+    if (!DriveExists(drive)) return kErrInvalidDrive;
+    if (uint16_t err = DriveReady(drive)) return err;
+    out.drive = drive;
+
+    // Components, textually: the current directory unless the path starts
+    // at the root, then the path's own.
+    std::vector<Fcb> chain;
+    if (*p == '\\') {
+        ++p;
+    } else {
+        const char* cur = P().dos.currentDir[drive];
+        size_t curLength = strnlen(cur, 64);
+        size_t start = 0;
+        for (size_t i = 0; i <= curLength; ++i) {
+            if (i == curLength || cur[i] == '\\') {
+                Fcb f;
+                if (i > start && ParseComponent(cur + start, i - start, f) == NameState::Ok) chain.push_back(f);
+                start = i + 1;
+            }
+        }
+    }
+    bool last = false;
+    while (!last) {
+        const char* end = std::strchr(p, '\\');
+        if (!end) {
+            end = p + std::strlen(p);
+            last = true;
+        }
+        size_t n = size_t(end - p);
+        if (n == 0) {
+            // A path ending in "\" (or the empty path, or "C:") names a
+            // directory; an empty component inside the path is an error.
+            if (!last) return kErrPathNotFound;
+        } else if (n == 1 && p[0] == '.') {
+        } else if (n == 2 && p[0] == '.' && p[1] == '.') {
+            if (chain.empty()) return kErrPathNotFound;  // above the drive's root
+            chain.pop_back();
+        } else if (last) {
+            out.hasName = true;
+            out.nameState = ParseComponent(p, n, out.name);
+        } else {
+            Fcb f;
+            if (ParseComponent(p, n, f) != NameState::Ok) return kErrPathNotFound;
+            chain.push_back(f);
+        }
+        p = end + (last ? 0 : 1);
+    }
+
+    size_t dirLength = 0;
+    for (const Fcb& f : chain) dirLength += FcbToString(f).size() + 1;
+    if (dirLength > kMaxDirPath) return kErrPathNotFound;
+
+    std::string host = DriveRoot(drive);
+    for (const Fcb& f : chain) {
+        Entry e;
+        if (!FindEntry(host, f, e) || !e.IsDirectory()) return kErrPathNotFound;
+        host += "/" + e.hostName;
+    }
+    out.dirs = std::move(chain);
+    out.dirHost = host;
+    if (out.hasName && out.nameState == NameState::Ok) out.found = FindEntry(host, out.name, out.entry);
+    return 0;
+}
+
+}  // namespace vpc::fs
+
+namespace vpc {
+
+uint16_t ResolvePath(const char* path, ResolvedPath& out) {
+    out = ResolvedPath{};
+    fs::Lookup l;
+    if (uint16_t err = fs::LookupPath(path, l)) return err;
+    if (l.hasName && l.nameState != fs::NameState::Ok) return fs::kErrFileNotFound;
+    std::string rel = l.Rel();
+    out.drive = l.drive;
+    std::snprintf(out.dosPath, sizeof out.dosPath, "%c:\\%s", 'A' + l.drive, rel.c_str());
+    out.hostPath = l.HostPath();
+    if (l.hasName) {
+        out.exists = l.found;
+        out.directory = l.found && l.entry.IsDirectory();
+    } else {
+        out.exists = true;
+        out.directory = true;
+    }
+    return 0;
+}
+
+}  // namespace vpc
