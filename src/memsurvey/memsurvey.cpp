@@ -78,8 +78,10 @@ ShortString<12> PathNameOfEnvironment(uint16_t env) {
     return NameExt(TextAt(MakeFar(env, uint16_t(off + 3))));
 }
 
+// A program without a readable path of its own owns no block: resident
+// programs without an environment have no name either.
 bool IsOwnProgramBlock(uint16_t mcb, const ShortString<12>& own) {
-    return IsProgramBlock(mcb) && ProgramName(uint16_t(mcb + 1)) == own;
+    return !own.Empty() && IsProgramBlock(mcb) && ProgramName(uint16_t(mcb + 1)) == own;
 }
 
 bool XmsAvailable() { return memorySurvey.xmsPossible && !memorySurvey.xmsEntry.IsNull(); }
