@@ -64,7 +64,6 @@ struct MemState {
     // Resident programs and drivers that use memory.
     uint8_t cacheLoaded = 0;
     uint8_t ramDrives = 0;
-    uint8_t keybLoaded = 0;
 };
 
 }  // namespace vpc

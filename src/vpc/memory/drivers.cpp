@@ -2,34 +2,47 @@
 // memory-using programs of AUTOEXEC.BAT.
 //
 // DOS reads CONFIG.SYS in two passes: first the settings (DOS=, FILES=,
-// BUFFERS=), then the device drivers in file order. DOS itself takes its
-// memory once every driver is in: its data, the file table and the buffers
-// in conventional memory, its code too unless DOS=HIGH got the HMA, in which
-// case the buffers move there as well when they fit.
+// BUFFERS=), then the device drivers in file order. At power-on the DOS
+// kernel lies below the first MCB and its system data block ("SD": file
+// table and buffers) is the first block of the chain. The settings size the
+// system data block before any driver loads. With DOS=HIGH and an XMS driver
+// that will give the HMA, the chain is rebuilt from a lower first MCB: the
+// kernel's code moves into the HMA, and so do the buffers when they fit;
+// DOS takes the HMA from the XMS driver once the drivers are in.
 #include "vpc/memory/drivers.h"
 
 #include <cstdlib>
 #include <cstring>
 
 #include "platform/dos.h"
+#include "vpc/dos_kernel.h"
 #include "vpc/dos_memory.h"
+#include "vpc/dos_path.h"
+#include "vpc/dos_process.h"
 #include "vpc/machine.h"
 #include "vpc/memory/ems.h"
 #include "vpc/memory/mcb.h"
 #include "vpc/memory/upper.h"
 #include "vpc/memory/xms.h"
+#include "vpc/placeholders.h"
 
 namespace vpc {
 
 namespace {
 
-// DOS's own memory.
-constexpr uint32_t kDosDataBytes = 10240;   // always in conventional memory
-constexpr uint32_t kDosCodeBytes = 40960;   // moves into the HMA with DOS=HIGH
+// DOS's own memory. Loaded high, DOS keeps its data segment and a small
+// part of the kernel below kHighFirstMcbSeg; the rest of the kernel lives
+// in the HMA.
 constexpr uint32_t kFileEntryBytes = 59;
 constexpr uint32_t kBufferBytes = 532;
 constexpr int kDefaultFiles = 8, kDefaultBuffers = 15;
+constexpr uint32_t kSystemDataBaseBytes =
+    uint32_t(kSystemDataParagraphs) * 16 - kDefaultFiles * kFileEntryBytes - kDefaultBuffers * kBufferBytes;
+constexpr uint16_t kHighFirstMcbSeg = 0x0200;
+constexpr uint32_t kKernelHmaBytes = uint32_t(kFirstMcbSeg - kHighFirstMcbSeg) * 16;
 constexpr uint32_t kHmaBytes = 65520;
+static_assert(kSystemDataParagraphs * 16u > kDefaultFiles * kFileEntryBytes + kDefaultBuffers * kBufferBytes,
+              "the system data block holds the default file table and buffers");
 
 // Upper memory the EMS drivers can map: C800h up to the BIOS at F000h, the
 // 64 KB page frame cut out of it when they provide EMS.
@@ -37,7 +50,7 @@ constexpr uint16_t kUpperStart = 0xC800, kUpperEnd = 0xF000;
 constexpr uint16_t kDefaultFrame = 0xD000, kFrameParagraphs = 0x1000;
 constexpr uint16_t kDefaultEmsKb = 256;
 
-enum class Role : uint8_t { Xms, Ems, RamDrive, Cache, Keyboard, Other };
+enum class Role : uint8_t { Xms, Ems, RamDrive, Cache, Other };
 enum class Kind : uint8_t { Conventional, Xms, Ems };
 
 struct DriverModel {
@@ -58,7 +71,6 @@ const DriverModel kModels[] = {
     {"VDISK", Role::RamDrive, 800, false, false},
     {"SMARTDRV", Role::Cache, 28816, false, false},
     {"CACHE", Role::Cache, 24576, false, false},
-    {"KEYB", Role::Keyboard, 6944, false, false},
 };
 const DriverModel kOtherDriver = {"", Role::Other, 1024, false, false};
 
@@ -66,32 +78,7 @@ using Messages = std::vector<std::string>;
 
 // ---- Text helpers ------------------------------------------------------------------
 
-std::string Upper(std::string s) {
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-    return s;
-}
-
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
-std::string Trim(const std::string& s) {
-    size_t a = 0, b = s.size();
-    while (a < b && IsBlank(s[a])) ++a;
-    while (b > a && IsBlank(s[b - 1])) --b;
-    return s.substr(a, b - a);
-}
-
-std::vector<std::string> Tokens(const std::string& s) {
-    std::vector<std::string> out;
-    size_t i = 0;
-    while (i < s.size()) {
-        while (i < s.size() && IsBlank(s[i])) ++i;
-        size_t start = i;
-        while (i < s.size() && !IsBlank(s[i])) ++i;
-        if (i > start) out.push_back(s.substr(start, i - start));
-    }
-    return out;
-}
 
 bool IsNumber(const std::string& s) {
     if (s.empty() || s.size() > 9) return false;
@@ -105,7 +92,7 @@ long Number(const std::string& s) { return std::strtol(s.c_str(), nullptr, 10); 
 bool HexNumber(const std::string& s, uint32_t& value) {
     if (s.empty() || s.size() > 4) return false;
     value = 0;
-    for (char c : Upper(s)) {
+    for (char c : UpperAscii(s)) {
         int d = c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
         if (d < 0) return false;
         value = value * 16 + uint32_t(d);
@@ -122,17 +109,12 @@ long FirstNumber(const std::vector<std::string>& args, long fallback) {
 
 bool HasWord(const std::vector<std::string>& args, const char* word) {
     for (const std::string& a : args)
-        if (Upper(a) == word) return true;
+        if (UpperAscii(a) == word) return true;
     return false;
 }
 
-std::string FileNamePart(const std::string& path) {
-    size_t cut = path.find_last_of("\\:/");
-    return cut == std::string::npos ? path : path.substr(cut + 1);
-}
-
 std::string BaseName(const std::string& name) {
-    std::string n = Upper(FileNamePart(name));
+    std::string n = UpperAscii(DosNamePart(name));
     size_t dot = n.find('.');
     return dot == std::string::npos ? n : n.substr(0, dot);
 }
@@ -207,8 +189,8 @@ bool IdentifyFile(const std::string& path, std::string& name, uint32_t& size) {
     uint32_t end = 0;
     size = DosSeek(h, 0, kSeekEnd, end) == 0 ? end : got;
     DosClose(h);
-    name = PlaceholderName(head, got);
-    if (name.empty()) name = Upper(FileNamePart(path));
+    name = PlaceholderName(reinterpret_cast<const char*>(head), got);
+    if (name.empty()) name = UpperAscii(DosNamePart(path));
     return true;
 }
 
@@ -234,7 +216,7 @@ void LoadXmsDriver(const DriverModel& m, const std::vector<std::string>& args, b
     }
     long handles = kXmsDefaultHandles;
     for (const std::string& a : args) {
-        std::string u = Upper(a);
+        std::string u = UpperAscii(a);
         if (u.rfind("/NUMHANDLES=", 0) == 0 && IsNumber(u.substr(12))) handles = Number(u.substr(12));
     }
     if (handles < 1) handles = 1;
@@ -285,7 +267,7 @@ void LoadEmsDriver(const DriverModel& m, const std::vector<std::string>& args, b
     long emsKb = FirstNumber(args, kDefaultEmsKb);
     uint16_t frame = kDefaultFrame;
     for (const std::string& a : args) {
-        std::string u = Upper(a);
+        std::string u = UpperAscii(a);
         uint32_t value = 0;
         if (u.rfind("FRAME=", 0) == 0 && HexNumber(u.substr(6), value) && value >= kUpperStart &&
             value <= kUpperEnd - kFrameParagraphs && value % 0x400 == 0)
@@ -324,7 +306,7 @@ void LoadEmsDriver(const DriverModel& m, const std::vector<std::string>& args, b
 Kind KindFromSwitches(const std::vector<std::string>& args, Kind fallback) {
     Kind kind = fallback;
     for (const std::string& a : args) {
-        std::string u = Upper(a);
+        std::string u = UpperAscii(a);
         if (u == "/E" || u.rfind("/E:", 0) == 0 || u == "/EXT") kind = Kind::Xms;
         if (u == "/A" || u == "/X" || u.rfind("/X:", 0) == 0 || u == "/EXP") kind = Kind::Ems;
         if (u == "/BAS") kind = Kind::Conventional;
@@ -418,26 +400,23 @@ void LoadOtherDriver(const std::string& name, uint32_t fileSize, bool high, Mess
         out.push_back(BaseName(name) + ": not installed - not enough memory.");
 }
 
+// DEVICEHIGH SIZE=hex (DOS 5) and /L:... /S (DOS 6) come before the path.
+bool IsDeviceHighOption(const std::string& token) {
+    std::string u = UpperAscii(token);
+    return u.rfind("SIZE=", 0) == 0 || u.rfind("/L:", 0) == 0 || u == "/S";
+}
+
 void LoadDevice(const std::string& value, bool high, Messages& out) {
-    std::vector<std::string> tokens = Tokens(value);
+    std::vector<std::string> tokens = SplitParameters(value);
     size_t at = 0;
-    if (high) {
-        // DEVICEHIGH SIZE=hex (DOS 5) and /L:... /S (DOS 6) come before the path.
-        while (at < tokens.size()) {
-            std::string u = Upper(tokens[at]);
-            if (u.rfind("SIZE=", 0) == 0 || u.rfind("/L:", 0) == 0 || u == "/S")
-                ++at;
-            else
-                break;
-        }
-    }
+    while (high && at < tokens.size() && IsDeviceHighOption(tokens[at])) ++at;
     if (at >= tokens.size()) return;
     const std::string path = tokens[at];
     std::vector<std::string> args(tokens.begin() + long(at) + 1, tokens.end());
     std::string name;
     uint32_t size = 0;
     if (!IdentifyFile(path, name, size)) {
-        out.push_back("Bad or missing " + path);
+        out.push_back("Bad or missing " + UpperAscii(path));
         return;
     }
     const DriverModel& m = ModelFor(name);
@@ -450,7 +429,6 @@ void LoadDevice(const std::string& value, bool high, Messages& out) {
         return LoadRamDrive(m, args, high, out);
     case Role::Cache:
         return LoadCache(m, args, high, false, out);
-    case Role::Keyboard:
     case Role::Other:
         return LoadOtherDriver(name, size, high, out);
     }
@@ -468,58 +446,87 @@ struct DosSettings {
 // Splits "KEYWORD = value" (or "KEYWORD value"); DOS 6's "KEYWORD?=" asks
 // before the line runs, which a boot without a person answers with yes.
 void SplitLine(const std::string& raw, std::string& keyword, std::string& value) {
-    std::string line = Trim(raw);
+    std::string line = TrimBlanks(raw);
     size_t i = 0;
     while (i < line.size() && line[i] != '=' && !IsBlank(line[i])) ++i;
-    keyword = Upper(line.substr(0, i));
+    keyword = UpperAscii(line.substr(0, i));
     if (!keyword.empty() && keyword.back() == '?') keyword.pop_back();
     while (i < line.size() && IsBlank(line[i])) ++i;
     if (i < line.size() && line[i] == '=') ++i;
-    value = Trim(line.substr(i));
+    value = TrimBlanks(line.substr(i));
 }
 
-void PlaceDos(const DosSettings& dos, Messages& out) {
-    MemState& s = P().mem;
-    uint32_t buffersBytes = uint32_t(dos.buffers) * kBufferBytes;
-    bool inHma = false;
-    if (dos.high) {
-        Regs r;
-        r.ax = 0x0100;
-        r.dx = 0xFFFF;
-        if (s.xmsLoaded) XmsDispatch(r);
-        inHma = s.xmsLoaded && r.ax == 1;
-        if (!inHma) out.push_back("HMA not available: Loading DOS low");
+// Whether DOS=HIGH will find an HMA: the first XMS driver of CONFIG.SYS
+// decides, by what it will find (processor and extended memory).
+bool HmaWillExist(const std::vector<std::string>& lines) {
+    for (const std::string& line : lines) {
+        std::string keyword, value;
+        SplitLine(line, keyword, value);
+        if (keyword != "DEVICE" && keyword != "DEVICEHIGH") continue;
+        std::vector<std::string> tokens = SplitParameters(value);
+        size_t at = 0;
+        while (keyword == "DEVICEHIGH" && at < tokens.size() && IsDeviceHighOption(tokens[at])) ++at;
+        std::string name;
+        uint32_t size = 0;
+        if (at >= tokens.size() || !IdentifyFile(tokens[at], name, size)) continue;
+        if (ModelFor(name).role == Role::Xms)
+            return P().machine.cpu >= CpuClass::I80286 && CmosExtendedKb() >= 64;
     }
-    bool buffersHigh = inHma && kDosCodeBytes + buffersBytes <= kHmaBytes;
-    if (inHma) {
-        s.dosInHma = 1;
-        s.dosHmaFreeBytes = uint16_t(kHmaBytes - kDosCodeBytes - (buffersHigh ? buffersBytes : 0));
-    }
-    uint32_t data = kDosDataBytes + uint32_t(dos.files) * kFileEntryBytes + (buffersHigh ? 0 : buffersBytes);
+    return false;
+}
+
+uint32_t BuffersBytes(const DosSettings& dos) { return uint32_t(dos.buffers) * kBufferBytes; }
+bool BuffersFitHma(const DosSettings& dos) { return kKernelHmaBytes + BuffersBytes(dos) <= kHmaBytes; }
+
+// Before the drivers: the system data block for the file table and the
+// buffers; with DOS going high, the chain from the lower first MCB.
+void PrepareDos(const DosSettings& dos, bool high) {
+    uint32_t bytes = kSystemDataBaseBytes + uint32_t(dos.files) * kFileEntryBytes +
+                     (high && BuffersFitHma(dos) ? 0 : BuffersBytes(dos));
+    uint16_t paragraphs = Paragraphs(bytes);
     uint16_t largest = 0;
-    uint16_t seg = McbAllocate(Paragraphs(data), mcb::kOwnerDos, largest);
-    if (seg) mcb::SetName(uint16_t(seg - 1), "SD");
-    if (!inHma) {
-        seg = McbAllocate(Paragraphs(kDosCodeBytes), mcb::kOwnerDos, largest);
-        if (seg) mcb::SetName(uint16_t(seg - 1), "SC");
+    uint16_t first = McbFirst();
+    if (high) {
+        McbInitChain(kHighFirstMcbSeg, uint16_t(P().machine.conventionalKb * 64));
+    } else if (first && mcb::Owner(first) == mcb::kOwnerDos) {
+        if (McbResize(uint16_t(first + 1), paragraphs, largest)) return;
+        McbInitChain(first, uint16_t(P().machine.conventionalKb * 64));
+    }
+    uint16_t sd = McbAllocate(paragraphs, mcb::kOwnerDos, largest);
+    if (sd) mcb::SetName(uint16_t(sd - 1), "SD");
+}
+
+// After the drivers: DOS takes the HMA.
+void PlaceDos(const DosSettings& dos, bool preparedHigh, Messages& out) {
+    if (!dos.high) return;
+    MemState& s = P().mem;
+    Regs r;
+    r.ax = 0x0100;
+    r.dx = 0xFFFF;
+    if (s.xmsLoaded) XmsDispatch(r);
+    if (s.xmsLoaded && r.ax == 1 && preparedHigh) {
+        s.dosInHma = 1;
+        s.dosHmaFreeBytes = uint16_t(kHmaBytes - kKernelHmaBytes - (BuffersFitHma(dos) ? BuffersBytes(dos) : 0));
+        return;
+    }
+    if (s.xmsLoaded && r.ax == 1) {
+        Regs release;
+        release.ax = 0x0200;
+        XmsDispatch(release);
+    }
+    out.push_back("HMA not available: Loading DOS low");
+    if (preparedHigh) {
+        // The kernel stays in conventional memory after all.
+        uint16_t largest = 0;
+        uint32_t bytes = kKernelHmaBytes + (BuffersFitHma(dos) ? BuffersBytes(dos) : 0);
+        uint16_t sc = McbAllocate(Paragraphs(bytes), mcb::kOwnerDos, largest);
+        if (sc) mcb::SetName(uint16_t(sc - 1), "SC");
     }
 }
 
 long Clamp(long v, long lo, long hi) { return v < lo ? lo : v > hi ? hi : v; }
 
 }  // namespace
-
-std::string PlaceholderName(const uint8_t* data, uint32_t length) {
-    size_t magic = std::strlen(kPlaceholderMagic);
-    if (length < magic + 2 || std::memcmp(data, kPlaceholderMagic, magic) != 0 || data[magic] != ' ') return {};
-    std::string name;
-    for (uint32_t i = uint32_t(magic) + 1; i < length; ++i) {
-        char c = char(data[i]);
-        if (c == 0 || c == 0x1A || IsBlank(c)) break;
-        name += c;
-    }
-    return Upper(name);
-}
 
 void LoadConfigSys(const std::vector<std::string>& lines, std::vector<std::string>& messages) {
     P().mem = MemState{};
@@ -529,18 +536,13 @@ void LoadConfigSys(const std::vector<std::string>& lines, std::vector<std::strin
     for (const std::string& line : lines) {
         std::string keyword, value;
         SplitLine(line, keyword, value);
-        if (keyword == "DOS" || keyword == "DEVICEHIGH") {
-            if (!dos5) {
-                messages.push_back("Unrecognized command in CONFIG.SYS");
-                continue;
-            }
-        }
-        if (keyword == "DOS") {
-            std::string v = Upper(value);
+        // DOS= and DEVICEHIGH= exist from DOS 5 on; older versions pass them by.
+        if (keyword == "DOS" && dos5) {
+            std::string v = UpperAscii(value);
             size_t start = 0;
             while (start <= v.size()) {
                 size_t comma = v.find(',', start);
-                std::string word = Trim(v.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+                std::string word = TrimBlanks(v.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
                 if (word == "HIGH") dos.high = true;
                 if (word == "LOW") dos.high = false;
                 if (word == "UMB") dos.umb = true;
@@ -552,39 +554,31 @@ void LoadConfigSys(const std::vector<std::string>& lines, std::vector<std::strin
             dos.files = Clamp(Number(value), 8, 255);
         } else if (keyword == "BUFFERS") {
             std::string first = value.substr(0, value.find(','));
-            if (IsNumber(Trim(first))) dos.buffers = Clamp(Number(Trim(first)), 1, 99);
+            if (IsNumber(TrimBlanks(first))) dos.buffers = Clamp(Number(TrimBlanks(first)), 1, 99);
         }
     }
 
+    bool high = dos.high && HmaWillExist(lines);
+    PrepareDos(dos, high);
     for (const std::string& line : lines) {
         std::string keyword, value;
         SplitLine(line, keyword, value);
-        bool high = keyword == "DEVICEHIGH";
-        if (keyword != "DEVICE" && !(high && dos5)) continue;
-        LoadDevice(value, high, messages);
+        bool deviceHigh = keyword == "DEVICEHIGH";
+        if (keyword != "DEVICE" && !(deviceHigh && dos5)) continue;
+        LoadDevice(value, deviceHigh, messages);
         if (dos.umb) DosLinkUpperMemory();
     }
-    PlaceDos(dos, messages);
+    PlaceDos(dos, high, messages);
 }
 
 bool RunMemoryPlaceholder(const std::string& name, const std::string& tail, bool high, uint8_t& exitCode) {
     const DriverModel& m = ModelFor(name);
-    std::vector<std::string> args = Tokens(tail);
+    std::vector<std::string> args = SplitParameters(tail);
     Messages out;
     exitCode = 0;
     switch (m.role) {
     case Role::Cache:
         LoadCache(m, args, high, true, out);
-        break;
-    case Role::Keyboard:
-        if (!P().mem.keybLoaded) {
-            if (AllocateResident(m.residentBytes, high, true, m.base) != 0) {
-                P().mem.keybLoaded = 1;
-                P().bios.keybResident = 1;
-            } else {
-                out.push_back(Label(m) + ": not installed - not enough memory.");
-            }
-        }
         break;
     case Role::Ems:
         // Run as a program, the EMS driver only reports its state.
@@ -596,7 +590,8 @@ bool RunMemoryPlaceholder(const std::string& name, const std::string& tail, bool
         std::string text = line + "\r\n";
         DosWriteConsole(text.c_str(), uint16_t(text.size()));
     }
-    exitCode = out.empty() ? 0 : 1;
+    // Like the real programs, one that could not install only says so.
+    exitCode = 0;
     return true;
 }
 

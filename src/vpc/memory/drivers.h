@@ -21,19 +21,15 @@ constexpr const char* kPlaceholderMagic = "ZVPC-PLACEHOLDER";
 //   XMS driver:     HIMEM.SYS, XMAEM.SYS
 //   EMS driver:     EMM386.EXE, CEMM.EXE (both also provide UMBs with RAM
 //                   or NOEMS), XMA2EMS.SYS
-//   RAM drive:      RAMDRIVE.SYS, VDISK.SYS          (CONFIG.SYS only)
-//   disk cache:     SMARTDRV.EXE, SMARTDRV.SYS, CACHE.EXE (either file)
-//   keyboard:       KEYB.COM                          (AUTOEXEC.BAT or typed)
-// Any other driver file loads as a small device driver of 1 KB (or of its
-// file size when it is not a placeholder).
-constexpr const char* kPlaceholderNames[] = {
-    "HIMEM.SYS",    "XMAEM.SYS",    "EMM386.EXE", "CEMM.EXE",  "XMA2EMS.SYS", "RAMDRIVE.SYS",
-    "VDISK.SYS",    "SMARTDRV.EXE", "SMARTDRV.SYS", "CACHE.EXE", "KEYB.COM",
+//   RAM drive:      RAMDRIVE.SYS, VDISK.SYS          (CONFIG.SYS)
+//   disk cache:     SMARTDRV.EXE, SMARTDRV.SYS, CACHE.EXE (CONFIG.SYS or
+//                   AUTOEXEC.BAT, whichever file)
+// Any other driver file loads as a device driver of its file size, at
+// least 1 KB.
+constexpr const char* kMemoryPlaceholderNames[] = {
+    "HIMEM.SYS", "XMAEM.SYS",    "EMM386.EXE",   "CEMM.EXE",  "XMA2EMS.SYS", "RAMDRIVE.SYS",
+    "VDISK.SYS", "SMARTDRV.EXE", "SMARTDRV.SYS", "CACHE.EXE",
 };
-
-// The NAME of a placeholder file from its first bytes, upper-cased; empty
-// when the data does not start with the placeholder mark.
-std::string PlaceholderName(const uint8_t* data, uint32_t length);
 
 // The boot, after the BIOS, file layer and DOS are initialised: builds the
 // memory layout from the boot drive's CONFIG.SYS lines (DOS=, FILES=,
@@ -45,10 +41,13 @@ void LoadConfigSys(const std::vector<std::string>& lines, std::vector<std::strin
 
 // Runs placeholder program NAME (from its file) with the command tail, as
 // started by the command interpreter or by DOS EXEC (LOADHIGH sets `high`).
-// Returns true when NAME is a memory program handled here; `exitCode` then
-// holds its result. A program that stays resident allocates its own block
-// (owned by itself, without an environment); the caller allocates nothing
-// for it. Failures are written to the console.
+// Returns true when NAME is a memory program handled here (the disk caches,
+// and the EMS drivers, which then only report); `exitCode` then holds its
+// result. A program that stays resident moves into a block of its own
+// (owned by itself, without an environment; in upper memory when `high` or,
+// for SMARTDRV without /L, whenever a UMB is large enough): the blocks DOS
+// EXEC gave it are freed as at any program end. A program that cannot
+// install says why on the console and ends with exit code 0 all the same.
 bool RunMemoryPlaceholder(const std::string& name, const std::string& tail, bool high, uint8_t& exitCode);
 
 }  // namespace vpc
