@@ -428,6 +428,9 @@ void LoadDevice(const std::string& value, bool high, Messages& out) {
     case Role::RamDrive:
         return LoadRamDrive(m, args, high, out);
     case Role::Cache:
+        // SMARTDRV.EXE as a device driver with /DOUBLE_BUFFER only buffers
+        // disk transfers; the cache itself comes from AUTOEXEC.BAT.
+        if (HasWord(args, "/DOUBLE_BUFFER")) return LoadOtherDriver(name, 2048, high, out);
         return LoadCache(m, args, high, false, out);
     case Role::Other:
         return LoadOtherDriver(name, size, high, out);

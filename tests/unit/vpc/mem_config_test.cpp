@@ -212,6 +212,12 @@ TEST_F(MemConfig, RamDrivesAndCachesTakeTheMemoryTheirSwitchesName) {
         {"SMARTDRV.SYS /A", {"DEVICE=C:\\DOS\\HIMEM.SYS", "DEVICE=C:\\DOS\\EMM386.EXE 1024",
                               "DEVICE=C:\\DOS\\SMARTDRV.SYS 512 /A"}, {}, 1024, 512, 0},
         {"SMARTDRV.EXE with a size", {"DEVICE=C:\\DOS\\HIMEM.SYS"}, {"C:\\DOS\\SMARTDRV.EXE 1536"}, 1536, 0, 0},
+        {"SMARTDRV double buffering, then the cache",
+         {"DEVICE=C:\\DOS\\HIMEM.SYS", "DEVICE=C:\\DOS\\SMARTDRV.EXE /DOUBLE_BUFFER"},
+         {"C:\\DOS\\SMARTDRV.EXE 1024"},
+         1024,
+         0,
+         0},
         {"CACHE.EXE /EXP", {"DEVICE=C:\\DOS\\HIMEM.SYS", "DEVICE=C:\\DOS\\CEMM.EXE 512"},
          {"C:\\DOS\\CACHE.EXE 256 /EXP"}, 512, 256, 0},
     };
