@@ -328,4 +328,24 @@ TEST_F(MemConfig, FilesAndBuffersSizeDosAndTheBuffersFollowDosIntoTheHma) {
     EXPECT_EQ(XmsUsedKb(), 64);
 }
 
+TEST_F(MemConfig, OddLinesChangeNothingAndBreakNothing) {
+    Boot({});
+    uint32_t plain = ConventionalFreeBytes();
+    Boot({"", "DEVICE=", "DEVICE", "DEVICEHIGH SIZE=", "DOS=,,,", "DOS", "FILES=abc", "FILES=", "BUFFERS=,",
+          "BUFFERS=x,3", "REM DEVICE=C:\\DOS\\HIMEM.SYS", std::string(300, 'X')});
+    EXPECT_TRUE(messages_.empty());
+    EXPECT_EQ(ConventionalFreeBytes(), plain);
+    EXPECT_EQ(vpc::P().mem.xmsLoaded, 0);
+
+    // Absurd sizes and options are cut to what the drivers can do.
+    Boot({"device = c:\\dos\\himem.sys /NUMHANDLES=9999", "DEVICE=C:\\DOS\\EMM386.EXE 99999999999 FRAME=ZZZZ RAM",
+          "DOS=UMB", "DEVICE=C:\\DOS\\RAMDRIVE.SYS 99999 /E", "DEVICE=C:\\DOS\\VDISK.SYS 0 /X"});
+    EXPECT_TRUE(messages_.empty()) << messages_[0];
+    EXPECT_EQ(vpc::P().mem.xmsHandleCount, 64);
+    EXPECT_EQ(EmsTotalKb(), 256) << "an unreadable size is the default";
+    EXPECT_EQ(EmsUsedKb(), 16) << "VDISK's smallest drive";
+    EXPECT_EQ(XmsFreeKb(), 64) << "the RAM drive took all the rest but the free HMA";
+    EXPECT_EQ(Kb(UmbTotalBytes()), 160) << "FRAME=ZZZZ leaves the frame at D000h";
+}
+
 }  // namespace
