@@ -50,6 +50,7 @@ void PowerOn(const MachineConfig& config, const char* programPath) {
     P().machine = config;
     P().bios.virtualTime = 1;
     InitBios();
+    InitFs();
     SetHost(HostIo{NextQueuedKey, Refresh, Sleep});
     HeapInit(config.heapLimit);
 }
