@@ -87,6 +87,7 @@ void InitBios() {
     std::memset(b.crtcRegs, 0, sizeof b.crtcRegs);
     b.interruptsDisabled = 0;
     b.keybResident = p.machine.keyb;
+    ForgetInterruptHandlers();
     WriteRom();
     WriteVectors();
     WriteBiosData();

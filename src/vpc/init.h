@@ -6,7 +6,10 @@
 
 namespace vpc {
 
-void InitBios();   // from P().machine
+void InitBios();   // from P().machine; forgets this process's interrupt handlers
+// Every handler this process registered is forgotten: after a BIOS
+// initialisation (a fresh vector table) none of their stubs exists.
+void ForgetInterruptHandlers();
 void InitFs();     // from P().machine.drives
 void InitDos();    // empty chain over conventional memory, current drive = boot drive
 

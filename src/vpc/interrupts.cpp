@@ -9,6 +9,7 @@
 #include "platform/dos.h"
 #include "platform/interrupts.h"
 #include "vpc/bios_rom.h"
+#include "vpc/init.h"
 #include "vpc/machine.h"
 #include "vpc/power.h"
 
@@ -94,6 +95,8 @@ void ChainInterrupt(FarPtr handler, Regs& regs) {
             return;
     }
 }
+
+void vpc::ForgetInterruptHandlers() { localHandlers.clear(); }
 
 void DisableInterrupts() { vpc::P().bios.interruptsDisabled = 1; }
 void EnableInterrupts() { vpc::P().bios.interruptsDisabled = 0; }

@@ -8,11 +8,21 @@ namespace vpc {
 
 constexpr int kMaxProcesses = 16;
 
+enum class ProcessKind : uint8_t {
+    Program = 0,      // a host executable started by DOS EXEC
+    Shell = 1,        // a command interpreter (primary or secondary)
+    Placeholder = 2,  // a simulated program while it runs
+};
+
+// One running program. The table is a stack: processes[processCount - 1]
+// is the program that runs now; every entry below it waits in DOS EXEC.
 struct ProcessEntry {
     int32_t hostPid = 0;
     uint16_t psp = 0;          // segment of the program segment prefix
     uint16_t environment = 0;  // segment of its environment block
     char path[80] = {};        // its DOS path
+    uint16_t parentPsp = 0;
+    ProcessKind kind = ProcessKind::Program;
 };
 
 struct DosState {
@@ -24,6 +34,7 @@ struct DosState {
     uint16_t listOfListsSeg = 0, listOfListsOff = 0;
     uint16_t masterEnvSeg = 0;     // primary command interpreter's environment
     uint16_t int2EOwnerPsp = 0;
+    char comspec[80] = {};         // the command interpreter CONFIG.SYS named (SHELL=)
 };
 
 }  // namespace vpc

@@ -34,6 +34,7 @@ struct DriveConfig {
 struct MachineConfig {
     CpuClass cpu = CpuClass::I80386;
     uint8_t dosMajor = 6, dosMinor = 20;
+    char oemName[9] = "MSDOS5.0"; // boot-sector OEM name of drives that name none of their own
     uint16_t conventionalKb = 640;
     uint16_t extendedKb = 8192;      // CMOS bytes 17h/18h
     uint8_t videoMode = 3;

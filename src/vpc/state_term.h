@@ -1,11 +1,16 @@
 // Shared state of the terminal and of headless runs: what the terminal shows,
 // host keystrokes not yet delivered, the key script and where dumps and the
-// trace go.
+// trace go. Every process of a PC renders and reads keys itself, so all of it
+// lives here, in the RAM image: a child continues where its parent left off.
 #pragma once
 
 #include <cstdint>
 
 namespace vpc {
+
+constexpr int kScreenColumns = 80;
+constexpr int kScreenRows = 25;
+constexpr int kScreenCells = kScreenColumns * kScreenRows;
 
 // A host keystroke: what the keyboard controller and the BIOS handler make
 // of one key press.
@@ -18,8 +23,8 @@ struct HostKey {
 
 enum class ScriptOp : uint8_t {
     Key = 0,       // deliver `key`
-    Wait = 1,      // let `arg` virtual seconds pass
-    Dump = 2,      // dump the screen (name at stringPool[arg])
+    Wait = 1,      // let `arg` hundredths of a virtual second pass
+    Dump = 2,      // dump the screen (name at pool[arg])
     Hold = 3,      // hold shift bits `arg`
     Release = 4,   // release shift bits `arg`
     Insert = 5,    // media into drive `arg` (0 = A)
@@ -32,20 +37,44 @@ struct ScriptEvent {
     ScriptOp op = ScriptOp::Key;
     HostKey key;
     uint32_t arg = 0;
-    uint32_t line = 0;  // line of the key script, for messages
+    uint32_t line = 0;  // line of the key script, for messages (0: the command line)
 };
 
 constexpr int kMaxScriptEvents = 16384;
 constexpr int kScriptPoolSize = 65536;
 constexpr int kMaxPendingKeys = 64;
+constexpr int kDecoderBufferSize = 32;
+
+// What the user's terminal shows now, as far as the renderer knows: the
+// cells it drew, its graphic rendition, where its cursor is.
+struct ShownScreen {
+    uint8_t cells[kScreenCells * 2] = {};  // character/attribute pairs
+    uint8_t valid = 0;          // `cells` are on the terminal (else: redraw all)
+    uint8_t mono = 0;           // the attributes were shown as monochrome
+    uint8_t blink = 1;          // attribute bit 7 was shown as blink (else bright background)
+    // Graphic rendition the terminal uses for the next character.
+    uint8_t penValid = 0, penFg = 0, penBg = 0, penBlink = 0, penUnderline = 0;
+    // Terminal cursor; posCol 80 means just past the last column.
+    uint8_t posValid = 0, posRow = 0, posCol = 0;
+    // Cursor visibility and shape as last set.
+    uint8_t cursorValid = 0, cursorVisible = 0, cursorTall = 0;
+};
+
+// Terminal input bytes that do not make a whole key yet (an escape sequence
+// or a UTF-8 character in parts).
+struct DecoderState {
+    uint8_t bytes[kDecoderBufferSize] = {};
+    uint8_t length = 0;
+    uint8_t swallowing = 0;  // inside an over-long escape sequence: drop up to its end
+};
 
 struct TermState {
     uint8_t headless = 0;          // keys come from the key script, not a terminal
-    // What the terminal shows now (cells as character/attribute pairs).
-    uint8_t shown[25 * 80 * 2] = {};
-    uint8_t shownValid = 0;
-    uint8_t shownCursorRow = 0, shownCursorCol = 0, shownCursorVisible = 0, shownCursorTall = 0;
-    uint8_t shownBlink = 1;
+    ShownScreen shown;
+    DecoderState decoder;
+    // Set by a signal handler of any process of the PC: power off at the next key wait.
+    volatile uint8_t powerOffSignal = 0;
+    volatile uint8_t resized = 0;  // the terminal changed size: check and redraw
     // Decoded host keys not yet delivered to the keyboard controller.
     HostKey pending[kMaxPendingKeys];
     uint8_t pendingHead = 0, pendingCount = 0;
@@ -53,8 +82,12 @@ struct TermState {
     ScriptEvent script[kMaxScriptEvents];
     uint32_t scriptCount = 0;
     uint32_t scriptPos = 0;
-    uint64_t waitUntilHundredths = 0;  // end of a running `wait`
+    uint64_t waitUntil = 0;        // end of a running `wait` (virtual hundredths since power-on)
     uint8_t waitActive = 0;
+    uint8_t shellPrompt = 0;       // the command interpreter waits at its prompt
+    uint8_t shellPromptReported = 0;  // the interpreter reports its prompt (SetShellPrompt)
+    uint64_t idleSince = 0;        // virtual time the script ran out while a program polls
+    uint8_t idleActive = 0;
     char pool[kScriptPoolSize] = {};   // names used by the script
     uint32_t poolUsed = 0;
     char dumpDir[1024] = {};

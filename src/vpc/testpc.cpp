@@ -9,6 +9,7 @@
 #include "vpc/bios_rom.h"
 #include "vpc/clock.h"
 #include "vpc/cp437.h"
+#include "vpc/dos_process.h"
 #include "vpc/hostio.h"
 #include "vpc/init.h"
 #include "vpc/inprocess.h"
@@ -45,12 +46,13 @@ const uint8_t* CellPtr(int column, int row) {
 }  // namespace
 
 void PowerOn(const MachineConfig& config, const char* programPath) {
-    (void)programPath;
     AttachInProcess();
     P().machine = config;
     P().bios.virtualTime = 1;
     InitBios();
     InitFs();
+    InitDos();
+    CreateInProcessProgram(programPath, "");
     SetHost(HostIo{NextQueuedKey, Refresh, Sleep});
     HeapInit(config.heapLimit);
 }

@@ -20,8 +20,9 @@ namespace scenario {
 namespace {
 
 std::vector<std::string>& CreatedDirs() {
-    static std::vector<std::string> dirs;
-    return dirs;
+    // Never destroyed: the cleanup below runs at exit, after function statics are gone.
+    static std::vector<std::string>* dirs = new std::vector<std::string>;
+    return *dirs;
 }
 
 struct Cleanup {

@@ -1,0 +1,809 @@
+// The command interpreter: prompt and line input through the BIOS keyboard,
+// batch files, internal commands, external programs through DOS EXEC.
+#include "vpc/shell/shell.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/bios.h"
+#include "platform/dos.h"
+#include "platform/realmem.h"
+#include "vpc/dos_memory.h"
+#include "vpc/dos_path.h"
+#include "vpc/dos_process.h"
+#include "vpc/fs/dosfs.h"
+#include "vpc/headless.h"
+#include "vpc/machine.h"
+#include "vpc/power.h"
+#include "vpc/program_end.h"
+
+namespace vpc::shell {
+
+namespace {
+
+constexpr size_t kMaxLine = 127;
+
+struct Batch {
+    std::string path;
+    std::vector<std::string> args;  // %0 (the name as typed), %1 ...
+    std::vector<std::string> lines;
+    size_t next = 0;
+};
+
+struct Interp {
+    bool primary = false;
+    bool permanent = false;
+    bool echo = true;
+    bool exitRequested = false;
+    uint8_t errorLevel = 0;
+    int lastStatus = 0;  // the last command: its program's exit code, 0 internal, 1 not run
+    std::string lastLine;
+    std::vector<Batch> batches;  // CALL nesting; back() runs
+};
+
+// ---- Output -----------------------------------------------------------------------------
+
+void Out(const std::string& s) {
+    for (size_t i = 0; i < s.size(); i += 0x4000) {
+        size_t n = s.size() - i < 0x4000 ? s.size() - i : 0x4000;
+        DosWriteConsole(s.data() + i, uint16_t(n));
+    }
+}
+void OutLine(const std::string& s) { Out(s + "\r\n"); }
+
+std::string TrimLeft(const std::string& s) {
+    size_t b = 0;
+    while (b < s.size() && (s[b] == ' ' || s[b] == '\t')) ++b;
+    return s.substr(b);
+}
+
+uint16_t Env() { return DosOwnEnvironmentSegment(); }
+
+std::string EnvValue(const std::string& name) {
+    std::string v;
+    return EnvGet(Env(), name, v) ? v : std::string();
+}
+
+std::string VersionText() {
+    const MachineConfig& m = P().machine;
+    std::string oem(m.oemName);
+    const char* brand = (oem.find("IBM") != std::string::npos || oem.find("PCDOS") != std::string::npos)
+                            ? "IBM DOS"
+                            : "MS-DOS";
+    char text[48];
+    std::snprintf(text, sizeof text, "%s Version %u.%02u", brand, unsigned(m.dosMajor), unsigned(m.dosMinor));
+    return text;
+}
+
+// The current directory of drive `drive0` as "C:\DOS"; empty when the
+// drive cannot be read.
+std::string CurrentDirOf(uint8_t drive0) {
+    char dir[65] = {};
+    if (DosGetCurrentDirectory(uint8_t(drive0 + 1), dir) != 0) return {};
+    return std::string(1, char('A' + drive0)) + ":\\" + dir;
+}
+
+std::string PromptText() {
+    std::string spec;
+    if (!EnvGet(Env(), "PROMPT", spec)) spec = P().machine.dosMajor >= 6 ? "$P$G" : "$N$G";
+    PromptFacts facts;
+    uint8_t drive = DosCurrentDisk();
+    facts.drive = char('A' + drive);
+    if (spec.find("$P") != std::string::npos || spec.find("$p") != std::string::npos)
+        facts.directory = CurrentDirOf(drive);
+    facts.version = VersionText();
+    DosTime t = DosGetTime();
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%2u:%02u:%02u.%02u", t.hours, t.minutes, t.seconds, t.hundredths);
+    facts.time = buf;
+    DosDate d = DosGetDate();
+    static const char* const kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    std::snprintf(buf, sizeof buf, "%s %02u-%02u-%04u", kDays[d.weekday % 7], d.month, d.day, d.year);
+    facts.date = buf;
+    return ExpandPrompt(spec, facts);
+}
+
+const char* CriticalText(uint16_t error) {
+    static const char* const kTexts[] = {"Write protect error",
+                                         "Invalid unit",
+                                         "Not ready",
+                                         "Invalid device request",
+                                         "Data error",
+                                         "Invalid device request parameters",
+                                         "Seek error",
+                                         "Invalid media type",
+                                         "Sector not found",
+                                         "Printer out of paper error",
+                                         "Write fault error",
+                                         "Read fault error",
+                                         "General failure"};
+    return error >= 150 && error <= 162 ? kTexts[error - 150] : "General failure";
+}
+
+std::string DriveErrorText(uint16_t error, char drive, bool writing) {
+    return std::string(CriticalText(error)) + (writing ? " writing drive " : " reading drive ") + drive;
+}
+
+char DriveOf(const std::string& path) {
+    if (path.size() >= 2 && path[1] == ':') return UpperAscii(path.substr(0, 1))[0];
+    return char('A' + DosCurrentDisk());
+}
+
+// ---- Line input ---------------------------------------------------------------------------
+
+// Reads a command line from the BIOS keyboard: typed characters are echoed,
+// Backspace takes one back, Esc abandons the line, F3 repeats the rest of
+// the last one, Enter ends it.
+std::string ReadLine(Interp& in) {
+    std::string line;
+    for (;;) {
+        uint16_t key = BiosReadKey();
+        uint8_t ch = uint8_t(key), scan = uint8_t(key >> 8);
+        if (ch == 0x0D) {
+            Out("\r\n");
+            in.lastLine = line;
+            return line;
+        }
+        if ((ch == 0 || ch == 0xE0) && scan != 0) {
+            if (scan == 0x3D && in.lastLine.size() > line.size()) {  // F3
+                std::string more = in.lastLine.substr(line.size());
+                line += more;
+                Out(more);
+            }
+            continue;
+        }
+        if (ch == 0x08) {
+            if (!line.empty()) {
+                line.pop_back();
+                Out("\b \b");
+            }
+            continue;
+        }
+        if (ch == 0x1B) {
+            Out("\\\r\n");
+            line.clear();
+            continue;
+        }
+        if (ch == 0x03) {
+            Out("^C\r\n");
+            return std::string();
+        }
+        if (ch == '\t') ch = ' ';
+        if (ch < 0x20) continue;
+        if (line.size() >= kMaxLine) {
+            Out("\a");
+            continue;
+        }
+        line += char(ch);
+        Out(std::string(1, char(ch)));
+    }
+}
+
+// ---- Finding programs ----------------------------------------------------------------------
+
+enum class Found { None, Program, Batch };
+
+bool IsFile(const std::string& path) {
+    uint8_t attributes = 0;
+    return DosGetAttributes(path.c_str(), attributes) == 0 && !(attributes & (kAttrDirectory | kAttrVolume));
+}
+
+// Looks for `word` as DOS does: in its own directory when it names one,
+// otherwise in the current directory and then along PATH; .COM, .EXE and
+// .BAT in that order unless it names its extension.
+Found FindCommand(const std::string& word, std::string& path) {
+    std::string upper = UpperAscii(word);
+    if (upper.find_first_of("*?") != std::string::npos) return Found::None;
+    std::string dir = DosDirPart(upper), name = DosNamePart(upper);
+    if (name.empty()) return Found::None;
+    size_t dot = name.find('.');
+    std::string base = name.substr(0, dot), ext = dot == std::string::npos ? std::string() : name.substr(dot + 1);
+    std::vector<std::string> exts;
+    if (ext.empty())
+        exts = {"COM", "EXE", "BAT"};
+    else if (ext == "COM" || ext == "EXE" || ext == "BAT")
+        exts = {ext};
+    else
+        return Found::None;
+    std::vector<std::string> dirs;
+    if (!dir.empty()) {
+        dirs.push_back(dir);
+    } else {
+        dirs.push_back("");
+        std::string list = EnvValue("PATH");
+        size_t i = 0;
+        while (i <= list.size()) {
+            size_t end = list.find(';', i);
+            if (end == std::string::npos) end = list.size();
+            std::string d = TrimBlanks(list.substr(i, end - i));
+            if (!d.empty()) {
+                if (d.back() != '\\' && d.back() != ':') d += '\\';
+                dirs.push_back(UpperAscii(d));
+            }
+            i = end + 1;
+        }
+    }
+    for (const std::string& d : dirs)
+        for (const std::string& e : exts) {
+            std::string candidate = d + base + "." + e;
+            if (IsFile(candidate)) {
+                path = candidate;
+                return e == "BAT" ? Found::Batch : Found::Program;
+            }
+        }
+    return Found::None;
+}
+
+std::string ExecErrorText(uint16_t error, const std::string& path) {
+    switch (error) {
+        case 5: return "Access denied";
+        case 8: return "Program too big to fit in memory";
+        case 11: return "Error in EXE file";
+        case 15: return "Invalid drive specification";
+        default:
+            if (error >= 150 && error <= 162) return DriveErrorText(error, DriveOf(path), false);
+            return "Bad command or file name";
+    }
+}
+
+void Execute(Interp& in, const std::string& line);
+
+// ---- Batch files ----------------------------------------------------------------------------
+
+bool ReadTextFile(const std::string& path, std::string& text, uint16_t& error) {
+    DosHandle handle = 0;
+    error = DosOpen(path.c_str(), kOpenRead, handle);
+    if (error) return false;
+    char buf[512];
+    for (;;) {
+        uint16_t got = 0;
+        error = DosRead(handle, buf, sizeof buf, got);
+        if (error || got == 0) break;
+        text.append(buf, got);
+    }
+    DosClose(handle);
+    return error == 0;
+}
+
+std::vector<std::string> SplitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::string cur;
+    for (char c : text) {
+        if (c == 0x1A) break;
+        if (c == '\n') {
+            if (!cur.empty() && cur.back() == '\r') cur.pop_back();
+            lines.push_back(cur);
+            cur.clear();
+        } else {
+            cur += c;
+        }
+    }
+    if (!cur.empty() && cur.back() == '\r') cur.pop_back();
+    if (!cur.empty()) lines.push_back(cur);
+    return lines;
+}
+
+bool LoadBatch(const std::string& path, std::vector<std::string> args, Batch& batch) {
+    std::string text;
+    uint16_t error = 0;
+    if (!ReadTextFile(path, text, error)) {
+        OutLine("Batch file missing");
+        return false;
+    }
+    batch.path = path;
+    batch.args = std::move(args);
+    batch.lines = SplitLines(text);
+    batch.next = 0;
+    return true;
+}
+
+// Runs the batch on top of the stack, and what it chains to or calls, until
+// it ends.
+void RunBatches(Interp& in) {
+    size_t depth = in.batches.size();
+    while (in.batches.size() >= depth && !in.exitRequested) {
+        Batch& b = in.batches.back();
+        if (b.next >= b.lines.size()) {
+            in.batches.pop_back();
+            continue;
+        }
+        std::string line = ExpandBatchLine(b.lines[b.next++], b.args, EnvStrings(Env()));
+        std::string text = TrimLeft(line);
+        if (text.empty() || text[0] == ':') continue;
+        if (in.echo && text[0] != '@') Out("\r\n" + PromptText() + text + "\r\n");
+        Execute(in, text);
+    }
+}
+
+// Starts batch file `path`: from the prompt it runs to its end; from a
+// batch file it takes the caller's place (or, with CALL, runs first).
+void StartBatch(Interp& in, const std::string& path, const std::string& word, const std::string& rest, bool call) {
+    std::vector<std::string> args = {word};
+    for (const std::string& p : SplitParameters(rest)) args.push_back(p);
+    Batch batch;
+    if (!LoadBatch(path, args, batch)) return;
+    if (!in.batches.empty() && !call) {
+        in.batches.back() = std::move(batch);
+        return;
+    }
+    bool top = in.batches.empty();
+    bool savedEcho = in.echo;
+    in.batches.push_back(std::move(batch));
+    if (!top) return;  // CALL from a batch: the running loop takes it
+    in.echo = true;
+    RunBatches(in);
+    in.echo = savedEcho;
+}
+
+// ---- Programs --------------------------------------------------------------------------------
+
+void RunProgram(Interp& in, const std::string& word, const std::string& rest, bool high, bool call) {
+    std::string path;
+    Found found = FindCommand(word, path);
+    if (found == Found::None) {
+        OutLine("Bad command or file name");
+        in.lastStatus = 1;
+        return;
+    }
+    if (found == Found::Batch) {
+        StartBatch(in, path, word, rest, call);
+        in.lastStatus = in.errorLevel;
+        return;
+    }
+    uint8_t exitCode = 0;
+    uint16_t error = ExecProgram(path, rest, high, exitCode);
+    if (error) {
+        OutLine(ExecErrorText(error, path));
+        in.lastStatus = 1;
+        return;
+    }
+    in.errorLevel = exitCode;
+    in.lastStatus = exitCode;
+}
+
+// ---- Internal commands ------------------------------------------------------------------------
+
+void Echo(Interp& in, const std::string& rest) {
+    if (rest.empty() || TrimBlanks(rest).empty()) {
+        OutLine(in.echo ? "ECHO is on" : "ECHO is off");
+        return;
+    }
+    std::string text = rest.substr(1);  // the delimiter after ECHO goes
+    std::string word = UpperAscii(TrimBlanks(text));
+    if (rest[0] != '.' && word == "ON")
+        in.echo = true;
+    else if (rest[0] != '.' && word == "OFF")
+        in.echo = false;
+    else
+        OutLine(text);
+}
+
+void Set(const std::string& rest) {
+    std::string s = TrimLeft(rest);
+    if (s.empty()) {
+        for (const std::string& e : EnvStrings(Env())) OutLine(e);
+        return;
+    }
+    size_t eq = s.find('=');
+    if (eq == std::string::npos || eq == 0) {
+        OutLine("Syntax error");
+        return;
+    }
+    if (!EnvSet(Env(), UpperAscii(s.substr(0, eq)), s.substr(eq + 1))) OutLine("Out of environment space");
+}
+
+std::string SettingText(const std::string& rest) {
+    std::string s = TrimLeft(rest);
+    if (!s.empty() && s[0] == '=') s = TrimLeft(s.substr(1));
+    return s;
+}
+
+void Path(const std::string& rest) {
+    std::string s = TrimBlanks(SettingText(rest));
+    if (s.empty()) {
+        std::string path;
+        OutLine(EnvGet(Env(), "PATH", path) ? "PATH=" + path : "No Path");
+        return;
+    }
+    if (!EnvSet(Env(), "PATH", s == ";" ? std::string() : UpperAscii(s))) OutLine("Out of environment space");
+}
+
+void Prompt(const std::string& rest) {
+    if (!EnvSet(Env(), "PROMPT", SettingText(rest))) OutLine("Out of environment space");
+}
+
+void ChangeDir(const std::string& rest) {
+    std::string s = TrimBlanks(rest);
+    if (s.empty() || (s.size() == 2 && s[1] == ':')) {
+        uint8_t drive = s.empty() ? DosCurrentDisk() : uint8_t(UpperAscii(s)[0] - 'A');
+        char dir[65] = {};
+        uint16_t error = DosGetCurrentDirectory(uint8_t(drive + 1), dir);
+        if (error == 15 || drive >= 26)
+            OutLine("Invalid drive specification");
+        else if (error >= 150)
+            OutLine(DriveErrorText(error, char('A' + drive), false));
+        else
+            OutLine(std::string(1, char('A' + drive)) + ":\\" + dir);
+        return;
+    }
+    uint16_t error = DosChangeDirectory(s.c_str());
+    if (error == 15)
+        OutLine("Invalid drive specification");
+    else if (error >= 150)
+        OutLine(DriveErrorText(error, DriveOf(s), false));
+    else if (error)
+        OutLine("Invalid directory");
+}
+
+void ChangeDrive(char letter) {
+    uint8_t drive = uint8_t(UpperAscii(std::string(1, letter))[0] - 'A');
+    uint8_t before = DosCurrentDisk();
+    DosSelectDisk(drive);
+    if (DosCurrentDisk() != drive) {
+        OutLine("Invalid drive specification");
+        return;
+    }
+    // DOS reads the drive when it becomes current: a drive that is not
+    // ready says so, and the old one stays current.
+    ResolvedPath where;
+    std::string here = std::string(1, char('A' + drive)) + ":.";
+    uint16_t error = ResolvePath(here.c_str(), where);
+    if (error >= 150) {
+        OutLine(DriveErrorText(error, char('A' + drive), false));
+        DosSelectDisk(before);
+    }
+}
+
+void Cls() {
+    uint16_t seg = BiosGetVideoMode() == 7 ? 0xB000 : 0xB800;
+    uint8_t* cells = RealPointer(seg, 0, 80 * 25 * 2);
+    if (cells)
+        for (int i = 0; i < 80 * 25; ++i) {
+            cells[i * 2] = ' ';
+            cells[i * 2 + 1] = 0x07;
+        }
+    BiosSetCursorPos(CursorPos{0, 0});
+}
+
+void Dir(const std::string& rest) {
+    std::string arg;
+    for (const std::string& tok : SplitParameters(rest))
+        if (tok[0] != '/' && arg.empty()) arg = UpperAscii(tok);
+    std::string spec = arg.empty() ? std::string("*.*") : arg;
+    if (spec.back() == ':' || spec.back() == '\\') {
+        spec += "*.*";
+    } else if (spec.find_first_of("*?") == std::string::npos) {
+        uint8_t attributes = 0;
+        if (DosGetAttributes(spec.c_str(), attributes) == 0 && (attributes & kAttrDirectory))
+            spec += "\\*.*";
+        else if (DosNamePart(spec).find('.') == std::string::npos)
+            spec += ".*";
+    }
+    std::string dirPart = DosDirPart(spec);
+    ResolvedPath where;
+    uint16_t error = ResolvePath((dirPart.empty() ? std::string(".") : dirPart + ".").c_str(), where);
+    if (error == 15) {
+        OutLine("Invalid drive specification");
+        return;
+    }
+    if (error >= 150) {
+        OutLine(DriveErrorText(error, DriveOf(spec), false));
+        return;
+    }
+    char drive = char('A' + where.drive);
+    std::string label;
+    DosSearchRec rec;
+    std::string root = std::string(1, drive) + ":\\*.*";
+    if (DosFindFirst(root.c_str(), kAttrVolume, rec) == 0 && (rec.attributes & kAttrVolume)) {
+        for (const char* c = rec.name; *c; ++c)
+            if (*c != '.') label += *c;
+    }
+    Out("\r\n Volume in drive " + std::string(1, drive) + (label.empty() ? " has no label" : " is " + label) + "\r\n");
+    if (error || !where.exists || !where.directory) {
+        OutLine(" Directory of " + std::string(error ? "" : where.dosPath));
+        OutLine("");
+        OutLine("File not found");
+        return;
+    }
+    OutLine(" Directory of " + std::string(where.dosPath));
+    OutLine("");
+    uint32_t count = 0;
+    uint64_t bytes = 0;
+    for (uint16_t e = DosFindFirst(spec.c_str(), kAttrDirectory, rec); e == 0; e = DosFindNext(rec)) {
+        if (rec.attributes & kAttrVolume) continue;
+        OutLine(DirLine(rec.name, rec.attributes, rec.size, rec.packedDateTime));
+        ++count;
+        if (!(rec.attributes & kAttrDirectory)) bytes += rec.size;
+    }
+    if (!count) {
+        OutLine("File not found");
+        return;
+    }
+    DosDiskSpace space;
+    uint64_t free = 0;
+    if (DosGetDiskSpace(uint8_t(where.drive + 1), space))
+        free = uint64_t(space.sectorsPerCluster) * space.bytesPerSector * space.freeClusters;
+    char line[96];
+    std::snprintf(line, sizeof line, "%9u file(s)%15s bytes", unsigned(count), Thousands(bytes).c_str());
+    OutLine(line);
+    std::snprintf(line, sizeof line, "%32s bytes free", Thousands(free).c_str());
+    OutLine(line);
+}
+
+void Type(const std::string& rest) {
+    std::vector<std::string> params = SplitParameters(rest);
+    if (params.empty()) {
+        OutLine("Required parameter missing");
+        return;
+    }
+    const std::string& name = params[0];
+    std::string text;
+    uint16_t error = 0;
+    if (!ReadTextFile(name, text, error) && text.empty()) {
+        if (error >= 150)
+            OutLine(DriveErrorText(error, DriveOf(name), false));
+        else if (error == 15)
+            OutLine("Invalid drive specification");
+        else
+            OutLine("File not found - " + name);
+        return;
+    }
+    size_t eof = text.find('\x1A');
+    if (eof != std::string::npos) text.resize(eof);
+    Out(text);
+}
+
+void Pause() {
+    Out("Press any key to continue . . .");
+    BiosReadKey();
+    Out("\r\n");
+}
+
+void Goto(Interp& in, const std::string& rest) {
+    if (in.batches.empty()) return;
+    std::string label = UpperAscii(TrimBlanks(rest));
+    if (!label.empty() && label[0] == ':') label = label.substr(1);
+    label = label.substr(0, 8);
+    Batch& b = in.batches.back();
+    for (size_t i = 0; i < b.lines.size(); ++i) {
+        std::string l = TrimBlanks(b.lines[i]);
+        if (l.empty() || l[0] != ':') continue;
+        std::string name = UpperAscii(SplitCommand(l.substr(1)).word).substr(0, 8);
+        if (name == label) {
+            b.next = i + 1;
+            return;
+        }
+    }
+    OutLine("Label not found");
+    in.batches.pop_back();
+}
+
+void If(Interp& in, const std::string& rest) {
+    std::string s = TrimLeft(rest);
+    bool negate = false;
+    auto takeWord = [&]() {
+        CommandWord cw = SplitCommand(s);
+        s = TrimLeft(cw.rest);
+        return cw.word;
+    };
+    std::string first = SplitCommand(s).word;
+    if (UpperAscii(first) == "NOT") {
+        negate = true;
+        takeWord();
+    }
+    bool condition = false;
+    std::string kind = UpperAscii(SplitCommand(s).word);
+    if (kind == "ERRORLEVEL") {
+        takeWord();
+        std::string n = takeWord();
+        condition = in.errorLevel >= uint8_t(std::atoi(n.c_str()));
+    } else if (kind == "EXIST") {
+        takeWord();
+        std::string name;
+        size_t i = 0;
+        while (i < s.size() && s[i] != ' ' && s[i] != '\t') name += s[i++];
+        s = TrimLeft(s.substr(i));
+        DosSearchRec rec;
+        condition = !name.empty() && DosFindFirst(name.c_str(), 0x27, rec) == 0;
+    } else {
+        size_t eq = s.find("==");
+        if (eq == std::string::npos) {
+            OutLine("Syntax error");
+            return;
+        }
+        std::string left = TrimBlanks(s.substr(0, eq));
+        std::string after = TrimLeft(s.substr(eq + 2));
+        size_t i = 0;
+        while (i < after.size() && after[i] != ' ' && after[i] != '\t') ++i;
+        std::string right = after.substr(0, i);
+        s = TrimLeft(after.substr(i));
+        condition = left == right;
+    }
+    if (condition != negate && !s.empty()) Execute(in, s);
+}
+
+void Command(Interp& in, const std::string& rest) {
+    std::string comspec = EnvValue("COMSPEC");
+    if (comspec.empty()) comspec = P().dos.comspec;
+    uint8_t exitCode = 0;
+    uint16_t error = ExecProgram(comspec, rest, false, exitCode);
+    if (error) {
+        OutLine(error == 2 || error == 3 ? "Bad command or file name" : ExecErrorText(error, comspec));
+        in.lastStatus = 1;
+        return;
+    }
+    in.errorLevel = exitCode;
+    in.lastStatus = exitCode;
+}
+
+void Execute(Interp& in, const std::string& line) {
+    std::string text = TrimLeft(line);
+    while (!text.empty() && text[0] == '@') text = TrimLeft(text.substr(1));
+    if (text.empty() || text[0] == ':') return;
+    CommandWord cw = SplitCommand(text);
+    in.lastStatus = 0;
+    if (cw.word.empty()) {
+        OutLine("Bad command or file name");
+        in.lastStatus = 1;
+        return;
+    }
+    size_t nameLength = 0;
+    std::string name = InternalName(cw.word, nameLength);
+    std::string rest = cw.word.substr(nameLength) + cw.rest;
+    if (name.empty()) {
+        if (cw.word.size() == 2 && cw.word[1] == ':' && TrimBlanks(cw.rest).empty()) {
+            char c = UpperAscii(cw.word)[0];
+            if (c >= 'A' && c <= 'Z')
+                ChangeDrive(c);
+            else
+                OutLine("Invalid drive specification");
+            return;
+        }
+        RunProgram(in, cw.word, cw.rest, false, false);
+    } else if (name == "ECHO") {
+        Echo(in, rest);
+    } else if (name == "REM") {
+    } else if (name == "SET") {
+        Set(rest);
+    } else if (name == "PATH") {
+        Path(rest);
+    } else if (name == "PROMPT") {
+        Prompt(rest);
+    } else if (name == "CD" || name == "CHDIR") {
+        ChangeDir(rest);
+    } else if (name == "CLS") {
+        Cls();
+    } else if (name == "VER") {
+        Out("\r\n" + VersionText() + "\r\n");
+    } else if (name == "DIR") {
+        Dir(rest);
+    } else if (name == "TYPE") {
+        Type(rest);
+    } else if (name == "EXIT") {
+        if (!in.permanent) in.exitRequested = true;
+    } else if (name == "COMMAND") {
+        Command(in, rest);
+    } else if (name == "LH" || name == "LOADHIGH" || name == "CALL") {
+        CommandWord inner = SplitCommand(TrimLeft(rest));
+        if (!inner.word.empty()) RunProgram(in, inner.word, inner.rest, name != "CALL", name == "CALL");
+    } else if (name == "PAUSE") {
+        Pause();
+    } else if (name == "GOTO") {
+        Goto(in, rest);
+    } else if (name == "SHIFT") {
+        if (!in.batches.empty() && !in.batches.back().args.empty())
+            in.batches.back().args.erase(in.batches.back().args.begin());
+    } else if (name == "IF") {
+        If(in, rest);
+    }
+}
+
+// Tells a headless run that the interpreter waits at its prompt (where a
+// used-up key script ends the run normally), also when a restart unwinds
+// through the wait.
+struct PromptWait {
+    PromptWait() { SetShellPrompt(true); }
+    ~PromptWait() { SetShellPrompt(false); }
+    PromptWait(const PromptWait&) = delete;
+    PromptWait& operator=(const PromptWait&) = delete;
+};
+
+// The prompt loop. `recordFirst`: the first command line's status goes to
+// the power state (the command line of a headless run).
+void Interactive(Interp& in, bool recordFirst, bool blankFirst) {
+    bool blankBefore = blankFirst;
+    while (!in.exitRequested) {
+        if (in.echo) {
+            if (blankBefore) Out("\r\n");
+            Out(PromptText());
+        }
+        std::string line;
+        {
+            PromptWait waiting;
+            line = ReadLine(in);
+        }
+        blankBefore = !TrimBlanks(line).empty();
+        if (!blankBefore) continue;
+        Execute(in, line);
+        if (recordFirst) {
+            P().power.commandExitCode = in.lastStatus;
+            recordFirst = false;
+        }
+    }
+}
+
+bool commandLineTaken = false;
+
+}  // namespace
+
+[[noreturn]] void RunPrimary(const ShellLine& line) {
+    const std::vector<std::string> strings = {"COMSPEC=" + line.comspec};
+    if (!CreatePrimaryShell(line.comspec, line.envBytes, strings, int32_t(getpid()))) {
+        OutLine("Insufficient memory for the command interpreter");
+        RequestPowerOff("not enough memory for the command interpreter");
+    }
+    Interp in;
+    in.primary = true;
+    in.permanent = true;
+    std::string autoexec = std::string(1, P().machine.bootDrive) + ":\\AUTOEXEC.BAT";
+    bool ranAutoexec = line.permanent && IsFile(autoexec);
+    if (ranAutoexec) StartBatch(in, autoexec, autoexec, "", false);
+    bool record = !commandLineTaken;
+    commandLineTaken = true;
+    Interactive(in, record, ranAutoexec);
+    for (;;) Interactive(in, false, true);  // EXIT does not end the primary interpreter
+}
+
+uint8_t RunSecondary(const std::string& tail) {
+    uint16_t psp = OwnPsp();
+    uint16_t copy = PeekWord(psp, 0x2C);
+    // Switches: /C runs the rest of the line and ends, /E:n sizes the
+    // environment, /P makes it permanent.
+    std::string command;
+    bool hasCommand = false, permanent = false;
+    uint32_t envBytes = 256;
+    std::string s = tail;
+    size_t i = 0;
+    while (i < s.size()) {
+        while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
+        if (i + 1 < s.size() && s[i] == '/' && (s[i + 1] == 'C' || s[i + 1] == 'c')) {
+            command = s.substr(i + 2);
+            hasCommand = true;
+            break;
+        }
+        size_t start = i;
+        while (i < s.size() && s[i] != ' ' && s[i] != '\t') ++i;
+        std::string tok = UpperAscii(s.substr(start, i - start));
+        if (tok == "/P") permanent = true;
+        if (tok.compare(0, 3, "/E:") == 0) {
+            envBytes = uint32_t(std::atoi(tok.c_str() + 3));
+            if (envBytes < 160) envBytes = 160;
+            if (envBytes > 32768) envBytes = 32768;
+        }
+    }
+    // Its own environment, behind its program block.
+    std::vector<std::string> strings = EnvStrings(copy);
+    uint32_t needed = uint32_t(EnvParagraphs(strings, "")) * 16;
+    uint32_t bytes = envBytes > needed ? envBytes : needed;
+    uint16_t env = McbAllocateAfter(psp, uint16_t((bytes + 15) / 16), psp);
+    if (env) {
+        EnvWrite(env, (bytes + 15) / 16 * 16, strings, "");
+        PokeWord(psp, 0x2C, env);
+        if (ProcessEntry* self = FindProcess(psp)) self->environment = env;
+        if (copy) McbFree(copy);
+    }
+    Interp in;
+    in.permanent = permanent && !hasCommand;
+    if (hasCommand) {
+        Execute(in, command);
+        return in.errorLevel;
+    }
+    Out("\r\n" + VersionText() + "\r\n");
+    Interactive(in, false, false);
+    return in.errorLevel;
+}
+
+}  // namespace vpc::shell

@@ -1,0 +1,68 @@
+// The command interpreter of the virtual PC (COMMAND.COM on its C: is a
+// placeholder for it): the primary interpreter that the boot starts in the
+// power-switch process, and secondary ones that DOS EXEC of COMMAND.COM
+// starts as child processes.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vpc::shell {
+
+// What CONFIG.SYS's SHELL= line says.
+struct ShellLine {
+    std::string path = "C:\\COMMAND.COM";  // the interpreter's file
+    std::string comspec;                   // COMSPEC: the directory argument + COMMAND.COM, else `path`
+    uint16_t envBytes = 256;               // /E:n, 160..32768, rounded up to paragraphs
+    bool permanent = false;                // /P: runs AUTOEXEC.BAT, EXIT does nothing
+};
+// Parses the text after "SHELL=". `bootDrive` names the default drive.
+ShellLine ParseShellLine(const std::string& text, char bootDrive);
+
+// The primary interpreter: its blocks, the master environment and INT 2Eh,
+// AUTOEXEC.BAT, then the prompt loop. Runs until the PC restarts or powers
+// off (unwinding through vpc::PowerSwitchUnwind).
+[[noreturn]] void RunPrimary(const ShellLine& line);
+
+// A secondary interpreter in the program this process now is (its PSP and
+// the environment copy DOS EXEC made): moves its environment behind itself,
+// runs /C's command or reads commands until EXIT. Returns the exit code.
+uint8_t RunSecondary(const std::string& tail);
+
+// ---- Parsing, exposed for tests -------------------------------------------------------
+
+// A command line split into its command word and the rest (the tail a
+// program gets, as typed after the word).
+struct CommandWord {
+    std::string word;  // as typed
+    std::string rest;
+};
+CommandWord SplitCommand(const std::string& line);
+
+// The internal command a word names (upper case, "" for none). "CD.." and
+// "ECHO." name CD and ECHO; the text after the name then belongs to the rest.
+std::string InternalName(const std::string& word, size_t& nameLength);
+
+// Replaces %0..%9 with `args` (missing ones are empty), %% with %, and
+// %NAME% with the environment value of NAME (empty when unset).
+std::string ExpandBatchLine(const std::string& line, const std::vector<std::string>& args,
+                            const std::vector<std::string>& environment);
+
+// The prompt text for PROMPT `spec` ($P $G $N $_ $L $B $Q $$ $V $T $D $E $H).
+struct PromptFacts {
+    char drive = 'C';
+    std::string directory;  // full, e.g. "C:\DOS"; empty when the drive cannot be read
+    std::string version;    // "MS-DOS Version 6.20"
+    std::string time;       // " 9:05:12.34"
+    std::string date;       // "Thu 06-15-1995"
+};
+std::string ExpandPrompt(const std::string& spec, const PromptFacts& facts);
+
+// 1234567 gives "1,234,567".
+std::string Thousands(uint64_t n);
+
+// One line of DIR for an entry.
+std::string DirLine(const char* name, uint8_t attributes, uint32_t size, uint32_t packedDateTime);
+
+}  // namespace vpc::shell

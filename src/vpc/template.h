@@ -1,0 +1,28 @@
+// The built-in PC template of `zorvpc new`: a DOS 6.20 386 with 640 KB of
+// conventional and 8 MB of extended memory, VGA colour, the distribution
+// diskette in A: and DOS with its memory drivers on C:. `installed` adds
+// what a finished installation of Zorvidan leaves on C:.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace vpc {
+
+// Makes a PC in `dir` (which must not exist yet or be empty). `binDir`
+// holds ZORV.EXE and INSTALL.EXE. False with a message on failure.
+bool MakePcFromTemplate(const std::string& dir, bool installed, const std::string& binDir, std::string& error);
+
+// The machine.ini the template writes.
+const char* TemplateMachineIni();
+
+// The date and time the template gives its files (DOS local time, as the
+// drives store it), and its DOS packed form (date high, time low).
+constexpr int kTemplateYear = 1995, kTemplateMonth = 6, kTemplateDay = 1, kTemplateHour = 9;
+uint32_t TemplatePackedTime();
+
+// Writes the settings blocks of an installed ZORV.EXE: the time stamps of
+// CONFIG.SYS and AUTOEXEC.BAT and the blocks' own offsets.
+void PrepareInstalledZorv(const std::string& zorvExeHostPath, uint32_t configSysStamp, uint32_t autoexecStamp);
+
+}  // namespace vpc

@@ -1,0 +1,8 @@
+// BIGPROG.EXE: a program whose block is stated as 600 KB, more than a
+// 640 KB PC has free, so DOS EXEC refuses it for lack of memory.
+#include "platform/runtime.h"
+#include "vpc/program_size.h"
+
+ZVPC_PROGRAM_SIZE_KB(600);
+
+int ProgramMain() { return 0; }
