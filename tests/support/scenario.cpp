@@ -26,8 +26,6 @@ std::vector<std::string>& CreatedDirs() {
 }
 
 struct Cleanup {
-    // The list must outlive this object: constructed first, destroyed last.
-    Cleanup() { CreatedDirs(); }
     ~Cleanup() {
         if (std::getenv("ZV_KEEP_TEST_DIRS")) return;
         for (const std::string& d : CreatedDirs()) {
