@@ -4,6 +4,7 @@
 #include "platform/bios.h"
 #include "platform/dos.h"
 #include "platform/interrupts.h"
+#include "ui/textfunc.h"
 
 MemorySurvey memorySurvey;
 
@@ -53,16 +54,6 @@ String255 TextAt(FarPtr at) {
     return text;
 }
 
-// Name and extension: the part behind the last backslash or colon.
-ShortString<12> NameExt(const String255& path) {
-    int start = 1;
-    for (int i = 1; i <= path.Length(); ++i)
-        if (path.At(i) == '\\' || path.At(i) == ':') start = i + 1;
-    ShortString<12> name;
-    name.Assign(path.Data() + start - 1, path.Length() - start + 1);
-    return name;
-}
-
 // The program path stored behind the strings of the environment at env:0
 // (count word 1 to 10); empty when there is none.
 ShortString<12> PathNameOfEnvironment(uint16_t env) {
@@ -75,7 +66,7 @@ ShortString<12> PathNameOfEnvironment(uint16_t env) {
     if (off >= 0xFFFC) return {};
     uint16_t count = PeekWord(env, uint16_t(off + 1));
     if (count == 0 || count > 10) return {};
-    return NameExt(TextAt(MakeFar(env, uint16_t(off + 3))));
+    return NameExtPart(TextAt(MakeFar(env, uint16_t(off + 3))));
 }
 
 // A program without a readable path of its own owns no block: resident
