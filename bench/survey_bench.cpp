@@ -19,6 +19,7 @@
 #include "vpc/init.h"
 #include "vpc/machine.h"
 #include "vpc/memory/drivers.h"
+#include "vpc/program_end.h"
 #include "vpc/testpc.h"
 
 namespace {
@@ -35,20 +36,17 @@ void Boot(const std::string& dir) {
     std::snprintf(c.hostDir, sizeof c.hostDir, "%s", dir.c_str());
     vpc::test::PowerOn(m);
     vpc::InitDos();
+    vpc::SetOwnPsp(0);
     std::vector<std::string> messages;
     vpc::LoadConfigSys({"DEVICE=C:\\DOS\\HIMEM.SYS", "DEVICE=C:\\DOS\\EMM386.EXE RAM 1024", "DOS=HIGH,UMB",
                         "FILES=30", "DEVICEHIGH=C:\\DOS\\RAMDRIVE.SYS 2048 /E"},
                        messages);
+    vpc::CreatePrimaryShell("C:\\COMMAND.COM", 512, {"COMSPEC=C:\\COMMAND.COM", "PATH=C:\\DOS"}, 0);
+    uint16_t shell = vpc::OwnPsp();
     uint8_t exitCode = 0;
-    vpc::RunMemoryPlaceholder("SMARTDRV.EXE", "", false, exitCode);
-    uint16_t largest = 0;
-    uint16_t env = vpc::McbAllocate(0x0010, 8, largest);
-    uint16_t psp = vpc::McbAllocate(0x0A00, 8, largest);
-    vpc::McbSetOwner(env, psp);
-    vpc::McbSetOwner(psp, psp);
-    const char text[] = "PATH=C:\\DOS\0\0\x01\0C:\\ZORV\\ZORV.EXE\0";
-    std::memcpy(vpc::Real(env, 0), text, sizeof text);
-    PokeWord(psp, 0x2C, env);
+    vpc::ExecProgram("C:\\DOS\\SMARTDRV.EXE", "", false, exitCode);
+    uint16_t psp = 0, env = 0;
+    vpc::CreateProgramBlocks("C:\\ZORV\\ZORV.EXE", "", shell, vpc::P().dos.masterEnvSeg, 0x0A00, psp, env);
     vpc::SetOwnPsp(psp);
 }
 

@@ -152,27 +152,54 @@ void WritePsp(uint16_t seg, uint16_t paragraphs) {
     // Word 2Ch, the environment, stays 0: resident programs give theirs back.
 }
 
-// A resident block of `bytes`: in upper memory when `high` and a UMB is
-// large enough, else in conventional memory. A program's block is its own
-// owner and begins with its PSP; a driver's belongs to DOS. 0 when there is
-// no room.
-uint16_t AllocateResident(uint32_t bytes, bool high, bool program, const std::string& name) {
-    if (bytes > 0xFFFF0) return 0;
-    uint16_t paragraphs = Paragraphs(bytes);
-    uint16_t seg = high ? AllocateUpper(paragraphs, program ? 0 : mcb::kOwnerDos) : 0;
-    if (seg == 0) {
-        uint16_t largest = 0;
-        seg = McbAllocate(paragraphs, mcb::kOwnerDos, largest);
-        if (seg == 0) return 0;
-        if (program) mcb::SetOwner(uint16_t(seg - 1), seg);
-    }
-    mcb::SetName(uint16_t(seg - 1), name.substr(0, 8).c_str());
-    if (program) WritePsp(seg, paragraphs);
-    return seg;
+// Where a resident part went: its block, and whether that is the program
+// block DOS EXEC gave the running program (which then stays resident).
+struct Placement {
+    uint16_t seg = 0;
+    bool programBlock = false;
+};
+
+// The block DOS EXEC gave the running simulated program `base`, grown or
+// shrunk to `paragraphs`; 0 when it has none by that name or it cannot grow.
+uint16_t KeepProgramBlock(uint16_t paragraphs, const std::string& base) {
+    uint16_t psp = OwnPsp();
+    if (psp == 0 || McbOfBlock(psp) == 0 || mcb::Owner(uint16_t(psp - 1)) != psp) return 0;
+    char name[9] = {};
+    std::memcpy(name, Real(uint16_t(psp - 1), 8), 8);
+    uint16_t largest = 0;
+    return base == name && McbResize(psp, paragraphs, largest) ? psp : 0;
 }
 
-void FreeResident(uint16_t seg) {
-    if (!FreeUpper(seg)) McbFree(seg);
+// A resident part of `bytes`: in upper memory when `high` and a UMB is
+// large enough, else in conventional memory. A program's block is its own
+// owner and begins with its PSP (the block DOS EXEC gave it, when that can
+// hold it); a driver's belongs to DOS. Seg 0 when there is no room.
+Placement AllocateResident(uint32_t bytes, bool high, bool program, const std::string& name) {
+    Placement at;
+    if (bytes > 0xFFFF0) return at;
+    uint16_t paragraphs = Paragraphs(bytes);
+    at.seg = high ? AllocateUpper(paragraphs, program ? 0 : mcb::kOwnerDos) : 0;
+    if (at.seg == 0 && program) {
+        at.seg = KeepProgramBlock(paragraphs, name);
+        at.programBlock = at.seg != 0;
+        if (at.programBlock) return at;
+    }
+    if (at.seg == 0) {
+        uint16_t largest = 0;
+        at.seg = McbAllocate(paragraphs, mcb::kOwnerDos, largest);
+        if (at.seg == 0) return at;
+        if (program) mcb::SetOwner(uint16_t(at.seg - 1), at.seg);
+    }
+    mcb::SetName(uint16_t(at.seg - 1), name.substr(0, 8).c_str());
+    if (program) WritePsp(at.seg, paragraphs);
+    return at;
+}
+
+// Gives a resident part back after a failure; the running program's own
+// block goes when it ends.
+void FreeResident(const Placement& at) {
+    if (at.programBlock) return;
+    if (!FreeUpper(at.seg)) McbFree(at.seg);
 }
 
 // ---- Files ----------------------------------------------------------------------------
@@ -221,7 +248,7 @@ void LoadXmsDriver(const DriverModel& m, const std::vector<std::string>& args, b
     }
     if (handles < 1) handles = 1;
     if (handles > kMaxXmsHandles) handles = kMaxXmsHandles;
-    uint16_t seg = AllocateResident(m.residentBytes, high, false, m.base);
+    uint16_t seg = AllocateResident(m.residentBytes, high, false, m.base).seg;
     if (seg == 0) {
         out.push_back(label + ": not installed - not enough memory.");
         return;
@@ -288,7 +315,7 @@ void LoadEmsDriver(const DriverModel& m, const std::vector<std::string>& args, b
     if (uint32_t(emsKb) > largest - umbKb) emsKb = long((largest - umbKb) / 16 * 16);
     uint16_t handle = 0;
     if (umbKb + uint32_t(emsKb) > 0) handle = XmsAllocate(uint16_t(umbKb + uint32_t(emsKb)));
-    uint16_t seg = (umbKb + uint32_t(emsKb) == 0 || handle) ? AllocateResident(m.residentBytes, high, false, m.base) : 0;
+    uint16_t seg = (umbKb + uint32_t(emsKb) == 0 || handle) ? AllocateResident(m.residentBytes, high, false, m.base).seg : 0;
     if (seg == 0) {
         if (handle) {
             Regs r;
@@ -316,7 +343,9 @@ Kind KindFromSwitches(const std::vector<std::string>& args, Kind fallback) {
 
 // A RAM drive or a disk cache: a resident part plus `kb` of memory of
 // `kind`, as much of it as there is when less is free.
-bool LoadMemoryUser(const DriverModel& m, Kind kind, long kb, bool high, bool program, Messages& out) {
+// `stays` is set when the running program's own block stays resident.
+bool LoadMemoryUser(const DriverModel& m, Kind kind, long kb, bool high, bool program, bool& stays,
+                    Messages& out) {
     MemState& s = P().mem;
     std::string label = Label(m);
     if (kb < 16) kb = 16;
@@ -353,8 +382,8 @@ bool LoadMemoryUser(const DriverModel& m, Kind kind, long kb, bool high, bool pr
         return false;
     }
     uint32_t resident = m.residentBytes + (kind == Kind::Conventional ? uint32_t(kb) * 1024 : 0);
-    uint16_t seg = AllocateResident(resident, high, program, m.base);
-    if (seg == 0) {
+    Placement at = AllocateResident(resident, high, program, m.base);
+    if (at.seg == 0) {
         out.push_back(label + ": not installed - not enough memory.");
         return false;
     }
@@ -362,15 +391,17 @@ bool LoadMemoryUser(const DriverModel& m, Kind kind, long kb, bool high, bool pr
     if (kind == Kind::Xms) ok = XmsAllocate(uint16_t(kb)) != 0;
     if (kind == Kind::Ems) ok = EmsAllocate(uint16_t(kb / 16)) != 0;
     if (!ok) {
-        FreeResident(seg);
+        FreeResident(at);
         out.push_back(label + ": not installed - not enough memory.");
         return false;
     }
+    stays = at.programBlock;
     return true;
 }
 
 void LoadRamDrive(const DriverModel& m, const std::vector<std::string>& args, bool high, Messages& out) {
-    if (LoadMemoryUser(m, KindFromSwitches(args, Kind::Conventional), FirstNumber(args, 64), high, false, out))
+    bool stays = false;
+    if (LoadMemoryUser(m, KindFromSwitches(args, Kind::Conventional), FirstNumber(args, 64), high, false, stays, out))
         ++P().mem.ramDrives;
 }
 
@@ -385,18 +416,19 @@ long DefaultCacheKb(Kind kind) {
 
 // From AUTOEXEC.BAT the cache is a resident program that loads itself into
 // upper memory when it fits (unless /L); from CONFIG.SYS a device driver.
-void LoadCache(const DriverModel& m, const std::vector<std::string>& args, bool high, bool program, Messages& out) {
+void LoadCache(const DriverModel& m, const std::vector<std::string>& args, bool high, bool program, bool& stays,
+               Messages& out) {
     if (P().mem.cacheLoaded) return;
     Kind kind = KindFromSwitches(args, Kind::Xms);
     bool loadHigh = high || (program && !HasWord(args, "/L"));
-    if (LoadMemoryUser(m, kind, FirstNumber(args, DefaultCacheKb(kind)), loadHigh, program, out))
+    if (LoadMemoryUser(m, kind, FirstNumber(args, DefaultCacheKb(kind)), loadHigh, program, stays, out))
         P().mem.cacheLoaded = 1;
 }
 
 // Any other driver takes its file size (placeholders are tiny: at least 1 KB).
 void LoadOtherDriver(const std::string& name, uint32_t fileSize, bool high, Messages& out) {
     uint32_t bytes = fileSize < 1024 ? 1024 : fileSize > 65536 ? 65536 : fileSize;
-    if (AllocateResident(bytes, high, false, BaseName(name)) == 0)
+    if (AllocateResident(bytes, high, false, BaseName(name)).seg == 0)
         out.push_back(BaseName(name) + ": not installed - not enough memory.");
 }
 
@@ -427,11 +459,13 @@ void LoadDevice(const std::string& value, bool high, Messages& out) {
         return LoadEmsDriver(m, args, high, out);
     case Role::RamDrive:
         return LoadRamDrive(m, args, high, out);
-    case Role::Cache:
+    case Role::Cache: {
         // SMARTDRV.EXE as a device driver with /DOUBLE_BUFFER only buffers
         // disk transfers; the cache itself comes from AUTOEXEC.BAT.
         if (HasWord(args, "/DOUBLE_BUFFER")) return LoadOtherDriver(name, 2048, high, out);
-        return LoadCache(m, args, high, false, out);
+        bool stays = false;
+        return LoadCache(m, args, high, false, stays, out);
+    }
     case Role::Other:
         return LoadOtherDriver(name, size, high, out);
     }
@@ -574,14 +608,16 @@ void LoadConfigSys(const std::vector<std::string>& lines, std::vector<std::strin
     PlaceDos(dos, high, messages);
 }
 
-bool RunMemoryPlaceholder(const std::string& name, const std::string& tail, bool high, uint8_t& exitCode) {
+bool RunMemoryPlaceholder(const std::string& name, const std::string& tail, bool high, uint8_t& exitCode,
+                          bool& resident) {
     const DriverModel& m = ModelFor(name);
     std::vector<std::string> args = SplitParameters(tail);
     Messages out;
     exitCode = 0;
+    resident = false;
     switch (m.role) {
     case Role::Cache:
-        LoadCache(m, args, high, true, out);
+        LoadCache(m, args, high, true, resident, out);
         break;
     case Role::Ems:
         // Run as a program, the EMS driver only reports its state.

@@ -40,14 +40,18 @@ constexpr const char* kMemoryPlaceholderNames[] = {
 void LoadConfigSys(const std::vector<std::string>& lines, std::vector<std::string>& messages);
 
 // Runs placeholder program NAME (from its file) with the command tail, as
-// started by the command interpreter or by DOS EXEC (LOADHIGH sets `high`).
-// Returns true when NAME is a memory program handled here (the disk caches,
-// and the EMS drivers, which then only report); `exitCode` then holds its
-// result. A program that stays resident moves into a block of its own
-// (owned by itself, without an environment; in upper memory when `high` or,
-// for SMARTDRV without /L, whenever a UMB is large enough): the blocks DOS
-// EXEC gave it are freed as at any program end. A program that cannot
-// install says why on the console and ends with exit code 0 all the same.
-bool RunMemoryPlaceholder(const std::string& name, const std::string& tail, bool high, uint8_t& exitCode);
+// started by the command interpreter or by DOS EXEC (LOADHIGH sets `high`),
+// while it is the running program (OwnPsp). Returns true when NAME is a
+// memory program handled here (the disk caches, and the EMS drivers, which
+// then only report); `exitCode` then holds its result. A program that goes
+// resident in conventional memory keeps the program block DOS EXEC gave it,
+// resized, and sets `resident` (DOS then frees only its environment); one
+// that goes into upper memory (when `high` or, for SMARTDRV without /L,
+// whenever a UMB is large enough) moves into a block of its own there,
+// owned by itself and without an environment, and leaves `resident` false.
+// A program that cannot install says why on the console and ends with exit
+// code 0 all the same.
+bool RunMemoryPlaceholder(const std::string& name, const std::string& tail, bool high, uint8_t& exitCode,
+                          bool& resident);
 
 }  // namespace vpc

@@ -19,6 +19,7 @@
 #include "vpc/machine.h"
 #include "vpc/memory/drivers.h"
 #include "vpc/memory/upper.h"
+#include "vpc/program_end.h"
 #include "vpc/testpc.h"
 
 namespace {
@@ -44,9 +45,9 @@ protected:
         std::ofstream(base_ + "/" + rel, std::ios::binary) << content;
     }
 
-    // Powers the PC on, runs CONFIG.SYS and the memory programs of
-    // AUTOEXEC.BAT, starts the command interpreter (master environment
-    // behind itself, INT 2Eh) and the program that surveys.
+    // Powers the PC on, runs CONFIG.SYS, starts the primary command
+    // interpreter, runs the AUTOEXEC.BAT lines through DOS EXEC ("LH "
+    // in front loads high) and starts the program that surveys.
     void Boot(const std::vector<std::string>& config, const std::vector<std::string>& autoexec = {},
               vpc::MachineConfig m = vpc::MachineConfig{}) {
         vpc::DriveConfig& c = m.drives[2];
@@ -54,46 +55,33 @@ protected:
         c.letter = 'C';
         std::snprintf(c.hostDir, sizeof c.hostDir, "%s", base_.c_str());
         vpc::test::PowerOn(m);
-        vpc::InitDos();
+        vpc::InitDos();  // the boot's order: DOS, CONFIG.SYS, the interpreter
+        vpc::SetOwnPsp(0);
         messages_.clear();
         vpc::LoadConfigSys(config, messages_);
+        ASSERT_TRUE(vpc::CreatePrimaryShell("C:\\COMMAND.COM", 512, {"COMSPEC=C:\\COMMAND.COM", "PATH=C:\\DOS"}, 0));
+        shellPsp_ = vpc::OwnPsp();
+        masterEnv_ = vpc::P().dos.masterEnvSeg;
 
-        uint16_t largest = 0;
-        shellPsp_ = vpc::McbAllocate(0x0100, 8, largest);
-        ASSERT_NE(shellPsp_, 0);
-        vpc::McbSetOwner(shellPsp_, shellPsp_);
-        masterEnv_ = vpc::McbAllocateAfter(shellPsp_, 0x0020, shellPsp_);
-        ASSERT_NE(masterEnv_, 0);
-        PokeWord(shellPsp_, 0x2C, masterEnv_);
-        const char env[] = "PATH=C:\\DOS\0COMSPEC=C:\\COMMAND.COM\0";
-        std::memcpy(vpc::Real(masterEnv_, 0), env, sizeof env);
-        PokeByte(shellPsp_, 0x0100, 0xFB);
-        DosSetVector(0x2E, MakeFar(shellPsp_, 0x0100));
-
-        for (const std::string& line : autoexec) {
-            std::string name = line.substr(0, line.find(' '));
-            std::string tail = line.size() > name.size() ? line.substr(name.size()) : std::string();
-            bool high = false;
-            if (name == "LH") {
-                high = true;
-                tail = tail.substr(1);
-                name = tail.substr(0, tail.find(' '));
-                tail = tail.size() > name.size() ? tail.substr(name.size()) : std::string();
-            }
-            uint8_t exitCode = 0;
-            ASSERT_TRUE(vpc::RunMemoryPlaceholder(name, tail, high, exitCode)) << line;
+        for (std::string line : autoexec) {
+            bool high = line.rfind("LH ", 0) == 0;
+            if (high) line = line.substr(3);
+            size_t blank = line.find(' ');
+            std::string path = line.substr(0, blank);
+            std::string tail = blank == std::string::npos ? std::string() : line.substr(blank);
+            uint8_t exitCode = 0xFF;
+            ASSERT_EQ(vpc::ExecProgram(path, tail, high, exitCode), 0) << line;
             EXPECT_EQ(exitCode, 0) << line;
         }
 
-        // The surveying program: its environment, then its program block.
-        uint16_t ownEnv = vpc::McbAllocate(0x0010, 8, largest);
-        ownPsp_ = vpc::McbAllocate(0x0A00, 8, largest);
-        ASSERT_TRUE(ownEnv && ownPsp_);
-        vpc::McbSetOwner(ownEnv, ownPsp_);
-        vpc::McbSetOwner(ownPsp_, ownPsp_);
-        const char ownEnvText[] = "PATH=C:\\DOS\0\0\x01\0C:\\ZORV\\ZORV.EXE\0";
-        std::memcpy(vpc::Real(ownEnv, 0), ownEnvText, sizeof ownEnvText);
-        PokeWord(ownPsp_, 0x2C, ownEnv);
+        // The surveying program, as DOS EXEC lays it out.
+        uint16_t env = 0;
+        ASSERT_EQ(vpc::CreateProgramBlocks("C:\\ZORV\\ZORV.EXE", "", shellPsp_, masterEnv_, 0x0A00, ownPsp_, env), 0);
+        vpc::ProcessEntry entry;
+        entry.psp = ownPsp_;
+        entry.environment = env;
+        entry.parentPsp = shellPsp_;
+        vpc::PushProcess(entry);
         vpc::SetOwnPsp(ownPsp_);
         InitMemorySurvey(uint8_t(m.cpu));
     }
@@ -253,9 +241,22 @@ TEST_F(MemConfig, HighLoadingUsesUpperMemoryWhenThereIsRoom) {
         seg = uint16_t(seg + 1 + PeekWord(seg, 3));
     }
     EXPECT_GE(upperUsed, (32u + 64u) * 1024) << "both RAM drives went high";
-    bool cacheLow = false;
-    for (const vpc::McbInfo& b : low) cacheLow = cacheLow || std::strncmp(b.name, "SMARTDRV", 8) == 0;
-    EXPECT_TRUE(cacheLow) << "/L keeps SMARTDRV low";
+    // /L keeps SMARTDRV low, in the program block DOS EXEC gave it: only its
+    // environment, which DOS gave back, is free below it.
+    int cacheBlocks = 0;
+    uint32_t freeBelow = 0;
+    for (const vpc::McbInfo& b : low) {
+        if (std::strncmp(b.name, "SMARTDRV", 8) == 0) {
+            ++cacheBlocks;
+            EXPECT_EQ(b.owner, b.mcbSeg + 1);
+            EXPECT_EQ(b.paragraphs, (28816 + 15) / 16);
+            EXPECT_EQ(PeekWord(uint16_t(b.mcbSeg + 1), 0x2C), 0) << "no environment";
+            break;
+        }
+        if (b.owner == 0) freeBelow += b.paragraphs * 16u;
+    }
+    EXPECT_EQ(cacheBlocks, 1);
+    EXPECT_LT(freeBelow, 1024u);
 
     // The largest UMB is taken; what does not fit loads low.
     Boot({"DEVICE=C:\\DOS\\HIMEM.SYS", "DEVICE=C:\\DOS\\EMM386.EXE RAM", "DOS=UMB",
