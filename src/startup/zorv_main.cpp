@@ -1,4 +1,8 @@
 // ZORV's entry point.
+#include "config/settings.h"
 #include "platform/runtime.h"
 
-int ProgramMain() { return 0; }
+int ProgramMain() {
+    KeepSettingsBlocks();
+    return 0;
+}
