@@ -21,8 +21,9 @@ constexpr FarPtr kRomKbdServices{0xE82E, kRomSeg};    // INT 16h
 constexpr FarPtr kRomTimer{0xFEA5, kRomSeg};          // INT 08h
 constexpr FarPtr kRomConfigTable{0xE6F5, kRomSeg};
 // A resident program that swallows the Ctrl-Alt-Del keyboard intercept
-// (machine.ini), hooked into INT 15h at power-on.
-constexpr FarPtr kResidentSwallower{0x0000, 0xC800};
+// (machine.ini), hooked into INT 15h at power-on; it stands for a program
+// resident in ROM-like memory that no survey walks.
+constexpr FarPtr kResidentSwallower{0xE100, kRomSeg};
 
 // Calls a handler of the BIOS or of a stand-in resident by its address;
 // false when `handler` is none of them.

@@ -47,7 +47,7 @@ uint8_t RunSimulatedProgram(const std::string& name, const std::string& tail, bo
         return 0;
     }
     uint8_t exitCode = 0;
-    if (RunMemoryPlaceholder(name, tail, high, exitCode)) return exitCode;
+    if (RunMemoryPlaceholder(name, tail, high, exitCode, resident)) return exitCode;
     return 0;
 }
 

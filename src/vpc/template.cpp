@@ -203,14 +203,11 @@ uint32_t TemplatePackedTime() {
     return (date << 16) | time;
 }
 
-void PrepareInstalledZorv(const std::string& zorvExeHostPath, uint32_t configSysStamp, uint32_t autoexecStamp) {
-    // Not wired yet: the settings-block writer of src/config/prepare/
-    // (locating the blocks, writing their offsets and the two stamps) goes
-    // here. Until then the installed ZORV.EXE is the build's own.
-    (void)zorvExeHostPath;
-    (void)configSysStamp;
-    (void)autoexecStamp;
+namespace {
+ZorvPreparer zorvPreparer = nullptr;
 }
+
+void SetZorvPreparer(ZorvPreparer preparer) { zorvPreparer = preparer; }
 
 bool MakePcFromTemplate(const std::string& dir, bool installed, const std::string& binDir, std::string& error) {
     struct stat st {};
@@ -237,7 +234,12 @@ bool MakePcFromTemplate(const std::string& dir, bool installed, const std::strin
         if (!CopyExecutable(binDir + "/ZORV.EXE", dir + "/drives/C/ZORV/ZORV.EXE", error) ||
             !CopyExecutable(binDir + "/INSTALL.EXE", dir + "/drives/C/ZORV/INSTALL.EXE", error))
             return false;
-        PrepareInstalledZorv(dir + "/drives/C/ZORV/ZORV.EXE", TemplatePackedTime(), TemplatePackedTime());
+        if (!zorvPreparer) {
+            error = "no preparer for the installed ZORV.EXE";
+            return false;
+        }
+        if (!zorvPreparer(dir + "/drives/C/ZORV/ZORV.EXE", TemplatePackedTime(), TemplatePackedTime(), error))
+            return false;
     }
     // Folders get the template's time too (their own entries changed above).
     const char* const folders[] = {"drives/C/DOS", "drives/C/ZORV/CONFIG", "drives/C/ZORV/AUTOEXEC", "drives/C/ZORV"};

@@ -22,7 +22,13 @@ constexpr int kTemplateYear = 1995, kTemplateMonth = 6, kTemplateDay = 1, kTempl
 uint32_t TemplatePackedTime();
 
 // Writes the settings blocks of an installed ZORV.EXE: the time stamps of
-// CONFIG.SYS and AUTOEXEC.BAT and the blocks' own offsets.
-void PrepareInstalledZorv(const std::string& zorvExeHostPath, uint32_t configSysStamp, uint32_t autoexecStamp);
+// CONFIG.SYS and AUTOEXEC.BAT and the blocks' own offsets. The template
+// calls the preparer the zorvpc tool registers (the writer lives with the
+// configuration store, outside the virtual PC).
+using ZorvPreparer = bool (*)(const std::string& zorvExeHostPath, uint32_t configSysStamp, uint32_t autoexecStamp,
+                              std::string& error);
+void SetZorvPreparer(ZorvPreparer preparer);
+bool PrepareZorvOnHost(const std::string& zorvExeHostPath, uint32_t configSysStamp, uint32_t autoexecStamp,
+                       std::string& error);
 
 }  // namespace vpc

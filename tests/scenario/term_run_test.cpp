@@ -35,12 +35,7 @@ int RowOf(const std::string& screen, const std::string& text) {
     return 0;
 }
 
-class TermRun : public ::testing::Test {
-protected:
-    void SetUp() override {
-        if (tmux::PlaceholderZorvpc(scenario::BinPath("zorvpc"))) GTEST_SKIP() << "zorvpc cannot boot a PC yet";
-    }
-};
+class TermRun : public ::testing::Test {};
 
 void InstallTermDemo(const scenario::Pc& pc) {
     std::string path = scenario::HostPath(pc, "C:\\TERMDEMO.EXE");

@@ -12,7 +12,6 @@ class TermTmux : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!tmux::Available()) GTEST_SKIP() << "tmux is not installed (CI installs it)";
-        if (tmux::PlaceholderZorvpc(scenario::BinPath("zorvpc"))) GTEST_SKIP() << "zorvpc cannot boot a PC yet";
         pc_ = scenario::NewPc(false);
         scenario::WriteFile(scenario::HostPath(pc_, "C:\\TERMDEMO.EXE"),
                             scenario::ReadFile(scenario::BinPath("TERMDEMO.EXE")));

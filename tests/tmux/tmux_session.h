@@ -32,14 +32,6 @@ inline int Shell(const std::string& command, std::string* output = nullptr) {
 
 inline bool Available() { return Shell("command -v tmux >/dev/null") == 0; }
 
-// The repository skeleton's zorvpc, before the DOS side of the PC is merged:
-// it boots nothing, so the tests that need a whole PC cannot run yet.
-inline bool PlaceholderZorvpc(const std::string& zorvpc) {
-    std::string out;
-    Shell(Quote(zorvpc) + " --help", &out);
-    return out.find("zorvpc: not built yet") != std::string::npos;
-}
-
 class Session {
 public:
     // `dir` is a folder for the server socket (a short path).

@@ -202,6 +202,7 @@ int PowerOn(const PowerOnRequest& request) {
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
+    vpc::SetZorvPreparer(vpc::PrepareZorvOnHost);
     if (args.empty()) {
         std::string dir = DefaultPcDir();
         if (!EnsureDefaultPc(dir)) return kStatusUsage;
