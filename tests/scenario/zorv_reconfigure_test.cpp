@@ -226,3 +226,27 @@ TEST(ZorvReconfigure, TheNetworkCheckOffRebootsALoggedInPc) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace zorvtest;
+
+TEST(ZorvReconfigure, NoReconfigurationFromADosShell) {
+    Pc pc = NewZorvPc();
+    Files before = Snapshot(pc);
+    RunResult r = scenario::Run(pc, "COMMAND", "\"C:\\\\ZORV\\\\ZORV /H-D\" Enter dump shell Esc dump after \"EXIT\" Enter");
+    const std::string& shell = r.dumps["shell"];
+    EXPECT_TRUE(ScreenHas(Row(shell, 3), " Error (DOS Shell Detected) ")) << shell;
+    EXPECT_TRUE(ScreenHas(Row(shell, 23), " (1/1) [Esc]-Done ")) << shell;
+    EXPECT_TRUE(ScreenHas(Row(r.dumps["after"], 4), "Memory reconfiguration canceled due to error.")) << r.dumps["after"];
+    EXPECT_EQ(CountEvents(r.trace, "exec C:\\ZORV\\ZORV.EXE /H-D"), 1) << r.trace;
+    EXPECT_EQ(CountEvents(r.trace, "restart"), 0) << r.trace;
+    ExpectUnchanged(pc, before, "DOS shell");
+
+    // With the check switched off the shell is no obstacle.
+    PatchSetup(pc, SetupBlock::kCheckDosShell, 'N');
+    RunResult off = scenario::Run(pc, "COMMAND", "\"C:\\\\ZORV\\\\ZORV /H-D\" Enter");
+    EXPECT_EQ(CountEvents(off.trace, "restart warm"), 1) << off.trace;
+}
+
+}  // namespace
