@@ -21,7 +21,7 @@ struct PromptVectors {
     uint32_t v09, v1b, v23;
 };
 PromptVectors VectorsAtPrompt() {
-    Pc pc = NewZorvPc();
+    Pc pc = scenario::NewPc();
     scenario::Run(pc, "REM", "");
     Ram ram = ReadRam(pc);
     return {ram.Vector(0x09), ram.Vector(0x1B), ram.Vector(0x23)};
@@ -36,7 +36,7 @@ void ExpectVectorsRestored(const Pc& pc, const std::string& what) {
 }
 
 TEST(ZorvAutomatic, BindingCarriesDirAcrossTheReboot) {
-    Pc pc = NewZorvPc();
+    Pc pc = scenario::NewPc();
     std::string dskConfig = ReadDosFile(pc, "C:\\ZORV\\CONFIG\\CONFIG.DSK");
     std::string dskAutoexec = ReadDosFile(pc, "C:\\ZORV\\AUTOEXEC\\AUTOEXEC.DSK");
     RunResult r = scenario::Run(pc, "ZORV /H-D /C-DIR^", "");
@@ -66,7 +66,7 @@ TEST(ZorvAutomatic, BindingCarriesDirAcrossTheReboot) {
 }
 
 TEST(ZorvAutomatic, TheActiveConfigurationEndsAtOnce) {
-    Pc pc = NewZorvPc();
+    Pc pc = scenario::NewPc();
     std::string autoexec = ReadDosFile(pc, "C:\\AUTOEXEC.BAT");
     RunResult r = scenario::Run(pc, "ZORV /H-O /C-WIN^", "");
     EXPECT_EQ(r.status, 0) << r.output;
@@ -79,7 +79,7 @@ TEST(ZorvAutomatic, TheActiveConfigurationEndsAtOnce) {
 }
 
 TEST(ZorvAutomatic, AnUndefinedHotkeyIsAnError) {
-    Pc pc = NewZorvPc();
+    Pc pc = scenario::NewPc();
     std::string cfg = Cfg(pc);
     RunResult r = scenario::Run(pc, "ZORV /H-Z", "dump box Esc");
     EXPECT_EQ(r.status, 1) << r.output;
@@ -92,7 +92,7 @@ TEST(ZorvAutomatic, AnUndefinedHotkeyIsAnError) {
 }
 
 TEST(ZorvAutomatic, HeldShiftCancels) {
-    Pc pc = NewZorvPc();
+    Pc pc = scenario::NewPc();
     std::string autoexec = ReadDosFile(pc, "C:\\AUTOEXEC.BAT");
     scenario::RunOptions o;
     o.holdShift = true;
@@ -105,7 +105,7 @@ TEST(ZorvAutomatic, HeldShiftCancels) {
 }
 
 TEST(ZorvAutomatic, SwitchErrorsAreFatal) {
-    Pc pc = NewZorvPc();
+    Pc pc = scenario::NewPc();
     RunResult r = scenario::Run(pc, "ZORV /H-D /T-0", "dump box Esc");
     EXPECT_EQ(r.status, 1);
     EXPECT_TRUE(ScreenHas(r.dumps["box"], "Configuration information is unavailable.")) << r.dumps["box"];
@@ -114,7 +114,7 @@ TEST(ZorvAutomatic, SwitchErrorsAreFatal) {
 }
 
 TEST(ZorvAutomatic, TheBannerStaysAndTheCursorGoesBelowIt) {
-    Pc pc = NewZorvPc();
+    Pc pc = scenario::NewPc();
     RunResult r = scenario::Run(pc, "C:\\ZORV\\ZORV /H-O", "");
     EXPECT_TRUE(ScreenHas(Row(r.screen, 1), "Zorvidan(TM) 1.5")) << r.screen;
     EXPECT_EQ(Row(r.screen, 6).substr(0, 9), "└──") << r.screen;
@@ -124,7 +124,7 @@ TEST(ZorvAutomatic, TheBannerStaysAndTheCursorGoesBelowIt) {
 }
 
 TEST(ZorvSwitchHelp, NineteenLines) {
-    Pc pc = NewZorvPc();
+    Pc pc = scenario::NewPc();
     RunResult r = scenario::Run(pc, "ZORV /?", "");
     EXPECT_EQ(r.status, 0);
     const char* expected[] = {
@@ -162,7 +162,7 @@ TEST(ZorvSwitchHelp, NineteenLines) {
 }
 
 TEST(ZorvBinding, SlashOneWithoutAPendingBindingDoesNothing) {
-    Pc pc = NewZorvPc();
+    Pc pc = scenario::NewPc();
     RunResult r = scenario::Run(pc, "ZORV /1 /C-ABC", "");
     EXPECT_EQ(r.status, 0);
     EXPECT_TRUE(ReadRam(pc).KeyBuffer().empty());
@@ -176,7 +176,7 @@ namespace {
 using namespace zorvtest;
 
 TEST(ZorvBinding, TooLittleMemoryCancelsOnlyTheBinding) {
-    Pc pc = NewZorvPc();
+    Pc pc = scenario::NewPc();
     // Enough heap for the list (12,288 free bytes before each entry) but
     // not for holding AUTOEXEC.BAT's lines as well.
     scenario::SetMachineIni(pc, "machine", "heap", "13800");

@@ -42,7 +42,7 @@ int BarRow(const std::string& attrs) {
 }
 
 TEST(ZorvDesktop, TheDesktopAndItsWindow) {
-    Pc pc = NewZorvPc();
+    Pc pc = scenario::NewPc();
     RunResult r = scenario::Run(pc, "ZORV", "dump desk F10 Y");
     const std::string& d = r.dumps["desk"];
     EXPECT_TRUE(ScreenHas(Row(d, 1), " Zorvidan(TM) 1.5 ")) << d;
@@ -60,7 +60,7 @@ TEST(ZorvDesktop, TheDesktopAndItsWindow) {
 }
 
 TEST(ZorvDesktop, TwentyFiveEntries) {
-    Pc pc = NewZorvPc();
+    Pc pc = scenario::NewPc();
     WriteLongList(pc, 25);
     RunResult r = scenario::Run(pc, "ZORV", "dump top PgDn dump pgdn PgDn dump pgdn2 End dump end Up dump up Down dump down "
                                   "Home dump home F10 Y");
@@ -85,7 +85,7 @@ TEST(ZorvDesktop, TwentyFiveEntries) {
 }
 
 TEST(ZorvDesktop, ThreeEntriesLimitTheBar) {
-    Pc pc = NewZorvPc();
+    Pc pc = scenario::NewPc();
     WriteLongList(pc, 3);
     RunResult r = scenario::Run(pc, "ZORV", "Down Down Down PgDn End dump low F10 Y");
     EXPECT_EQ(BarRow(r.attrs["low"]), 12);
@@ -95,13 +95,13 @@ TEST(ZorvDesktop, ThreeEntriesLimitTheBar) {
 
 TEST(ZorvDesktop, HotkeysUpperAndLowerCase) {
     // Lower-case hotkeys not allowed: d chooses the D configuration.
-    Pc pc = NewZorvPc();
+    Pc pc = scenario::NewPc();
     RunResult r = scenario::Run(pc, "ZORV", "d dump ask N F10 Y");
     EXPECT_TRUE(ScreenHas(r.dumps["ask"], "Reconfigure memory now (Y/N)?")) << r.dumps["ask"];
     EXPECT_TRUE(ScreenHas(Row(r.dumps["ask"], 6), "Original Configuration")) << "the Active part is not redrawn";
 
     // With /L the hotkey D no longer matches d.
-    Pc lower = NewZorvPc();
+    Pc lower = scenario::NewPc();
     RunResult l = scenario::Run(lower, "ZORV /L", "d dump none F10 Y");
     EXPECT_FALSE(ScreenHas(l.dumps["none"], "Reconfigure memory now")) << l.dumps["none"];
     RunResult u = scenario::Run(lower, "ZORV /L", "D dump ask N F10 Y");
@@ -109,7 +109,7 @@ TEST(ZorvDesktop, HotkeysUpperAndLowerCase) {
 }
 
 TEST(ZorvDesktop, HelpTopicOneHasFourPages) {
-    Pc pc = NewZorvPc();
+    Pc pc = scenario::NewPc();
     RunResult r = scenario::Run(pc, "ZORV", "F1 dump p1 PgDn PgDn PgDn dump p4 PgDn dump p4b Enter dump closed F10 Y");
     EXPECT_TRUE(ScreenHas(Row(r.dumps["p1"], 3), " Help (Desktop & Memory Configurations) ")) << r.dumps["p1"];
     EXPECT_TRUE(ScreenHas(Row(r.dumps["p1"], 23), " ↓-More (1/4) [Esc]-Done ")) << r.dumps["p1"];
@@ -121,7 +121,7 @@ TEST(ZorvDesktop, HelpTopicOneHasFourPages) {
 }
 
 TEST(ZorvDesktop, TheTimeoutEndsTheProgramAfterTenSeconds) {
-    Pc pc = NewZorvPc();
+    Pc pc = scenario::NewPc();
     RunResult r = scenario::Run(pc, "ZORV /T-10", "");
     EXPECT_EQ(r.status, 0) << r.output;
     std::string exec, exit;
@@ -145,7 +145,7 @@ TEST(ZorvDesktop, TheTimeoutEndsTheProgramAfterTenSeconds) {
 }
 
 TEST(ZorvDesktop, TheLimitedFormAfterAConfigurationError) {
-    Pc pc = NewZorvPc();
+    Pc pc = scenario::NewPc();
     scenario::WriteDosFile(pc, "C:\\ZORV\\ZORV.CFG", "\"/Standard\" STD\r\n   \r\n");
     RunResult r = scenario::Run(pc, "ZORV", "dump err Esc dump limited F9 d F6 dump still Esc N F10 Y");
     const std::string& err = r.dumps["err"];
@@ -165,7 +165,7 @@ namespace {
 using namespace zorvtest;
 
 TEST(ZorvDesktop, ShiftCtrlAndAltF9ChangeFilesWithoutAReboot) {
-    Pc pc = NewZorvPc();
+    Pc pc = scenario::NewPc();
     std::string dskConfig = scenario::ReadDosFile(pc, "C:\\ZORV\\CONFIG\\CONFIG.DSK");
     // Entry 5 is DSK; entry 2 is XMS.
     RunResult r = scenario::Run(pc, "ZORV", "Down Down Down Down Shift-F9 dump changed Esc dump back "
@@ -186,7 +186,7 @@ TEST(ZorvDesktop, ShiftCtrlAndAltF9ChangeFilesWithoutAReboot) {
 }
 
 TEST(ZorvDesktop, F2ToF8DoNothingYet) {
-    Pc pc = NewZorvPc();
+    Pc pc = scenario::NewPc();
     RunResult r = scenario::Run(pc, "ZORV", "dump before F2 F3 F4 F5 F6 Ins Shift-F6 Ctrl-F6 Alt-F6 F7 Space F8 Del "
                                            "dump after F10 Y");
     EXPECT_EQ(r.dumps["after"], r.dumps["before"]);

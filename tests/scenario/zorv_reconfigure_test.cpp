@@ -32,7 +32,7 @@ void ExpectUnchanged(const Pc& pc, const Files& before, const std::string& what)
 const char* const kDiskCache = "Disk Cache (maximum memory available as a disk cache)";
 
 TEST(ZorvReconfigure, NoAtTheConfirmationRestoresActivePartAndHighlight) {
-    Pc pc = NewZorvPc();
+    Pc pc = scenario::NewPc();
     Files before = Snapshot(pc);
     RunResult r = scenario::Run(pc, "ZORV", "Down Down Down Down F9 dump ask N dump after F10 Y");
     EXPECT_EQ(r.status, 0) << r.output;
@@ -49,7 +49,7 @@ TEST(ZorvReconfigure, NoAtTheConfirmationRestoresActivePartAndHighlight) {
 }
 
 TEST(ZorvReconfigure, AMissingVariantIsReportedAndNothingChanges) {
-    Pc pc = NewZorvPc();
+    Pc pc = scenario::NewPc();
     std::remove(scenario::HostPath(pc, "C:\\ZORV\\CONFIG\\CONFIG.DSK").c_str());
     Files before = Snapshot(pc);
     RunResult r = scenario::Run(pc, "ZORV /H-D", "dump box Esc");
@@ -63,7 +63,7 @@ TEST(ZorvReconfigure, AMissingVariantIsReportedAndNothingChanges) {
 }
 
 TEST(ZorvReconfigure, BothVariantsMissing) {
-    Pc pc = NewZorvPc();
+    Pc pc = scenario::NewPc();
     std::remove(scenario::HostPath(pc, "C:\\ZORV\\CONFIG\\CONFIG.DSK").c_str());
     std::remove(scenario::HostPath(pc, "C:\\ZORV\\AUTOEXEC\\AUTOEXEC.DSK").c_str());
     RunResult r = scenario::Run(pc, "ZORV /H-D", "dump box Esc");
@@ -72,7 +72,7 @@ TEST(ZorvReconfigure, BothVariantsMissing) {
 }
 
 TEST(ZorvReconfigure, TheRebootDelayCountsDownAndEscYCancels) {
-    Pc pc = NewZorvPc();
+    Pc pc = scenario::NewPc();
     PatchSetup(pc, SetupBlock::kRebootDelay, 5);
     std::string dskConfig = ReadDosFile(pc, "C:\\ZORV\\CONFIG\\CONFIG.DSK");
     RunResult r = scenario::Run(pc, "ZORV", "d dump d5 Y dump count wait 2 dump later Esc dump ask Y dump changed Esc F10 Y");
@@ -93,7 +93,7 @@ TEST(ZorvReconfigure, TheRebootDelayCountsDownAndEscYCancels) {
 }
 
 TEST(ZorvReconfigure, TheRebootDelayRunsOutAndThePcRestarts) {
-    Pc pc = NewZorvPc();
+    Pc pc = scenario::NewPc();
     PatchSetup(pc, SetupBlock::kRebootDelay, 5);
     RunResult r = scenario::Run(pc, "ZORV /H-D", "dump count");
     EXPECT_TRUE(ScreenHas(Row(r.dumps["count"], 6), "── 5 ──")) << r.dumps["count"];
@@ -101,7 +101,7 @@ TEST(ZorvReconfigure, TheRebootDelayRunsOutAndThePcRestarts) {
 }
 
 TEST(ZorvReconfigure, WithoutBroadcastSupportOnlyCtrlAltDelEndsTheManualRebootBox) {
-    Pc pc = NewZorvPc();
+    Pc pc = scenario::NewPc();
     scenario::SetMachineIni(pc, "machine", "config-table", "no");
     RunResult r = scenario::Run(pc, "ZORV /H-D", "dump page Y dump manual Esc Enter x y F10 dump still Ctrl-Alt-Del");
     const std::string& page = r.dumps["page"];
@@ -116,7 +116,7 @@ TEST(ZorvReconfigure, WithoutBroadcastSupportOnlyCtrlAltDelEndsTheManualRebootBo
 }
 
 TEST(ZorvReconfigure, ASwallowedResetIsReportedAndEndsNormally) {
-    Pc pc = NewZorvPc();
+    Pc pc = scenario::NewPc();
     scenario::SetMachineIni(pc, "machine", "swallow-ctrl-alt-del", "yes");
     RunResult r = scenario::Run(pc, "ZORV /H-D", "");
     EXPECT_EQ(r.status, 0) << r.output;
@@ -130,7 +130,7 @@ TEST(ZorvReconfigure, ASwallowedResetIsReportedAndEndsNormally) {
 }
 
 TEST(ZorvReconfigure, ALoggedInNetworkShellWarns) {
-    Pc pc = NewZorvPc();
+    Pc pc = scenario::NewPc();
     scenario::SetMachineIni(pc, "machine", "network", "logged-in");
     Files before = Snapshot(pc);
     RunResult r = scenario::Run(pc, "ZORV /H-D", "dump warn N");
@@ -148,13 +148,13 @@ TEST(ZorvReconfigure, ALoggedInNetworkShellWarns) {
 }
 
 TEST(ZorvReconfigure, ColdBootWithMC) {
-    Pc pc = NewZorvPc();
+    Pc pc = scenario::NewPc();
     RunResult r = scenario::Run(pc, "ZORV /H-D /M-C", "");
     EXPECT_EQ(CountEvents(r.trace, "restart cold"), 1) << r.trace;
 }
 
 TEST(ZorvReconfigure, ModifiedSystemFilesAreConfirmedFirst) {
-    Pc pc = NewZorvPc();
+    Pc pc = scenario::NewPc();
     scenario::WriteDosFile(pc, "C:\\AUTOEXEC.BAT", "PROMPT $P$G\r\nREM changed by hand\r\n");
     Files before = Snapshot(pc);
     RunResult r = scenario::Run(pc, "ZORV /H-D", "dump warn F1 dump nohelp N");
@@ -168,7 +168,7 @@ TEST(ZorvReconfigure, ModifiedSystemFilesAreConfirmedFirst) {
 }
 
 TEST(ZorvReconfigure, UserCommandsRunBeforeTheFilesChange) {
-    Pc pc = NewZorvPc();
+    Pc pc = scenario::NewPc();
     scenario::WriteFile(scenario::HostPath(pc, "C:\\ZORV\\ECHOARGS.EXE"),
                         scenario::ReadFile(scenario::BinPath("ECHOARGS.EXE")));
     ASSERT_EQ(std::system(("chmod +x '" + scenario::HostPath(pc, "C:\\ZORV\\ECHOARGS.EXE") + "'").c_str()), 0);
@@ -193,7 +193,7 @@ namespace {
 using namespace zorvtest;
 
 TEST(ZorvReconfigure, EscThenNDuringTheDelayGoesOnToTheReboot) {
-    Pc pc = NewZorvPc();
+    Pc pc = scenario::NewPc();
     PatchSetup(pc, SetupBlock::kRebootDelay, 5);
     RunResult r = scenario::Run(pc, "ZORV", "d Y Esc dump ask N");
     EXPECT_TRUE(ScreenHas(r.dumps["ask"], "Cancel system reboot (Y/N)?")) << r.dumps["ask"];
@@ -201,7 +201,7 @@ TEST(ZorvReconfigure, EscThenNDuringTheDelayGoesOnToTheReboot) {
 }
 
 TEST(ZorvReconfigure, EscAtTheCancelPromptCancels) {
-    Pc pc = NewZorvPc();
+    Pc pc = scenario::NewPc();
     PatchSetup(pc, SetupBlock::kRebootDelay, 5);
     RunResult r = scenario::Run(pc, "ZORV /H-D", "Esc Esc dump changed Esc");
     EXPECT_EQ(r.status, 1);
@@ -211,14 +211,14 @@ TEST(ZorvReconfigure, EscAtTheCancelPromptCancels) {
 }
 
 TEST(ZorvReconfigure, WithoutConfirmationF9GoesStraightOn) {
-    Pc pc = NewZorvPc();
+    Pc pc = scenario::NewPc();
     PatchSetup(pc, SetupBlock::kRequireConfirmation, 'N');
     RunResult r = scenario::Run(pc, "ZORV", "d");
     EXPECT_EQ(CountEvents(r.trace, "restart warm"), 1) << r.trace;
 }
 
 TEST(ZorvReconfigure, TheNetworkCheckOffRebootsALoggedInPc) {
-    Pc pc = NewZorvPc();
+    Pc pc = scenario::NewPc();
     scenario::SetMachineIni(pc, "machine", "network", "logged-in");
     PatchSetup(pc, SetupBlock::kCheckNetwork, 'N');
     RunResult r = scenario::Run(pc, "ZORV /H-D", "");
@@ -232,7 +232,7 @@ namespace {
 using namespace zorvtest;
 
 TEST(ZorvReconfigure, NoReconfigurationFromADosShell) {
-    Pc pc = NewZorvPc();
+    Pc pc = scenario::NewPc();
     Files before = Snapshot(pc);
     RunResult r = scenario::Run(pc, "COMMAND", "\"C:\\\\ZORV\\\\ZORV /H-D\" Enter dump shell Esc dump after \"EXIT\" Enter");
     const std::string& shell = r.dumps["shell"];

@@ -10,13 +10,7 @@
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
-#include <fstream>
-
 #include "../support/scenario.h"
-#include "config/prepare/exeprep.h"
 #include "config/settings_layout.h"
 
 namespace zorvtest {
@@ -24,49 +18,6 @@ namespace zorvtest {
 using scenario::Pc;
 
 inline const char* const kZorvExe = "C:\\ZORV\\ZORV.EXE";
-
-// The packed date and time the template gives CONFIG.SYS and AUTOEXEC.BAT
-// (1995-06-01 09:00).
-constexpr uint32_t kTemplateStamp = (uint32_t(((1995 - 1980) << 9) | (6 << 5) | 1) << 16) | (9u << 11);
-
-// Writes the settings blocks of the PC's ZORV.EXE as an installation does:
-// each block's offset, the shipped settings and the stamps of the
-// template's system files. The file's date and time stay.
-inline void PrepareZorvExe(const Pc& pc) {
-    std::string path = scenario::HostPath(pc, "C:\\ZORV\\ZORV.EXE");
-    struct stat st {};
-    ASSERT_EQ(stat(path.c_str(), &st), 0);
-    std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
-    ASSERT_TRUE(f.good());
-    ExeAccess exe;
-    exe.context = &f;
-    exe.size = uint32_t(st.st_size);
-    exe.read = [](void* c, uint32_t pos, uint8_t* buf, uint16_t n) {
-        auto& s = *static_cast<std::fstream*>(c);
-        s.seekg(pos);
-        s.read(reinterpret_cast<char*>(buf), n);
-        return bool(s);
-    };
-    exe.write = [](void* c, uint32_t pos, const uint8_t* buf, uint16_t n) {
-        auto& s = *static_cast<std::fstream*>(c);
-        s.seekp(pos);
-        s.write(reinterpret_cast<const char*>(buf), n);
-        return bool(s);
-    };
-    TimeStampPair stamps{kTemplateStamp, kTemplateStamp};
-    String255 error;
-    ASSERT_TRUE(PrepareZorvBlocks(exe, &stamps, error)) << std::string(error.CharData(), error.Length());
-    f.close();
-    struct timespec times[2] = {st.st_atim, st.st_mtim};
-    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
-}
-
-// A PC made by `zorvpc new --installed` with its ZORV.EXE prepared.
-inline Pc NewZorvPc() {
-    Pc pc = scenario::NewPc();
-    PrepareZorvExe(pc);
-    return pc;
-}
 
 // Position of a settings block in the PC's ZORV.EXE (by its marker).
 inline size_t BlockPosition(const std::string& exe, const settings_detail::Marker& marker) {

@@ -14,7 +14,7 @@ using scenario::Row;
 using scenario::RunResult;
 
 Pc PcWith(const std::string& key, const std::string& value) {
-    Pc pc = NewZorvPc();
+    Pc pc = scenario::NewPc();
     scenario::SetMachineIni(pc, "machine", key, value);
     return pc;
 }
@@ -62,7 +62,7 @@ std::string FrameAttr(const std::string& attrs) { return Row(attrs, 1).substr(0,
 std::string ListAttr(const std::string& attrs) { return Row(attrs, 11).substr(5 * 2, 2); }
 
 TEST(ZorvStartup, MonochromeScreensAndSlashWUseTheMonochromeColours) {
-    Pc colour = NewZorvPc();
+    Pc colour = scenario::NewPc();
     RunResult c = scenario::Run(colour, "ZORV", "dump desk F10 Y");
     EXPECT_EQ(FrameAttr(c.attrs["desk"]), "70");  // black on light grey
     EXPECT_EQ(ListAttr(c.attrs["desk"]), "9F");   // white on light blue
@@ -71,7 +71,7 @@ TEST(ZorvStartup, MonochromeScreensAndSlashWUseTheMonochromeColours) {
     EXPECT_EQ(FrameAttr(w.attrs["desk"]), "07");
     EXPECT_EQ(ListAttr(w.attrs["desk"]), "07");
 
-    Pc mono = NewZorvPc();
+    Pc mono = scenario::NewPc();
     scenario::SetMachineIni(mono, "machine", "video", "7");
     scenario::SetMachineIni(mono, "machine", "adapter", "mda");
     for (const char* command : {"ZORV", "ZORV /W"}) {
@@ -82,14 +82,14 @@ TEST(ZorvStartup, MonochromeScreensAndSlashWUseTheMonochromeColours) {
 }
 
 TEST(ZorvStartup, SlashWXSelectsMonochromeAndIsThenAnUnknownSwitch) {
-    Pc pc = NewZorvPc();
+    Pc pc = scenario::NewPc();
     RunResult r = scenario::Run(pc, "ZORV /WX", "dump err Esc F10 Y");
     EXPECT_TRUE(ScreenHas(r.dumps["err"], "Zorvidan does not recognize the /WX switch.")) << r.dumps["err"];
     EXPECT_EQ(FrameAttr(r.attrs["err"]), "07");
 }
 
 TEST(ZorvStartup, CtrlAltDelAndTheBreakKeysDoNothingWhileZorvRuns) {
-    Pc pc = NewZorvPc();
+    Pc pc = scenario::NewPc();
     RunResult r = scenario::Run(pc, "ZORV", "dump before Ctrl-Alt-Del Ctrl-C dump after Down dump down F10 Y");
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_EQ(CountEvents(r.trace, "restart"), 0) << r.trace;
@@ -101,7 +101,7 @@ TEST(ZorvStartup, CtrlAltDelAndTheBreakKeysDoNothingWhileZorvRuns) {
 // Vectors at the prompt of a PC that ran nothing of ZORV.
 uint32_t PromptVector(int v) {
     static Ram ram = [] {
-        Pc pc = NewZorvPc();
+        Pc pc = scenario::NewPc();
         scenario::Run(pc, "REM", "");
         return ReadRam(pc);
     }();
@@ -125,7 +125,7 @@ TEST(ZorvStartup, EveryEndGivesTheVectorsBack) {
         {"ZORV", "F10 N Esc Esc Esc Y", 0},  // the exit prompt three times
     };
     for (const Case& c : cases) {
-        Pc pc = NewZorvPc();
+        Pc pc = scenario::NewPc();
         RunResult r = scenario::Run(pc, c.command, c.keys);
         EXPECT_EQ(r.status, c.status) << c.command << " " << c.keys << r.output;
         Ram ram = ReadRam(pc);
@@ -136,9 +136,9 @@ TEST(ZorvStartup, EveryEndGivesTheVectorsBack) {
 }
 
 TEST(ZorvStartup, TheDosScreenComesBackAfterAnInteractiveEnd) {
-    Pc pc = NewZorvPc();
+    Pc pc = scenario::NewPc();
     RunResult r = scenario::Run(pc, "ZORV", "F10 Y");
-    RunResult plain = scenario::Run(NewZorvPc(), "REM", "");
+    RunResult plain = scenario::Run(scenario::NewPc(), "REM", "");
     // The screen is the DOS screen of before, plus the prompt after ZORV.
     EXPECT_TRUE(ScreenHas(r.screen, "C:\\ZORV>")) << r.screen;
     EXPECT_FALSE(ScreenHas(r.screen, "Zorvidan(TM)")) << r.screen;
