@@ -194,3 +194,23 @@ TEST(ZorvDesktop, F2ToF8DoNothingYet) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace zorvtest;
+
+TEST(ZorvDesktop, SlashFReadsAnotherConfigurationFile) {
+    Pc pc = scenario::NewPc();
+    scenario::WriteDosFile(pc, "C:\\ZORV\\OTHER.CFG", "\"/Other Configuration\" PAT *\r\n\"/Second\" DSK\r\n");
+    RunResult r = scenario::Run(pc, "ZORV /F-other.cfg", "dump desk Down Alt-F9 dump alt Enter F10 Y");
+    EXPECT_TRUE(ScreenHas(Row(r.dumps["desk"], 6), "Other Configuration")) << r.dumps["desk"];
+    EXPECT_TRUE(ScreenHas(Row(r.dumps["desk"], 11), "Second")) << r.dumps["desk"];
+    EXPECT_TRUE(ScreenHas(r.dumps["alt"], "  OTHER.CFG updated.  ")) << r.dumps["alt"];
+    EXPECT_EQ(scenario::ReadDosFile(pc, "C:\\ZORV\\OTHER.CFG"), "\"/Other Configuration\" PAT\r\n\"/Second\" DSK *\r\n");
+
+    RunResult missing = scenario::Run(pc, "ZORV /F-NONE.CFG", "dump err Esc F10 Y");
+    EXPECT_TRUE(ScreenHas(missing.dumps["err"], "Zorvidan cannot find the C:\\ZORV\\NONE.CFG configuration file."))
+        << missing.dumps["err"];
+}
+
+}  // namespace

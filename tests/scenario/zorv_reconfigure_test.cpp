@@ -3,6 +3,7 @@
 // network warning and the DOS-shell check.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "zorv_scenario.h"
@@ -167,23 +168,57 @@ TEST(ZorvReconfigure, ModifiedSystemFilesAreConfirmedFirst) {
     ExpectUnchanged(pc, before, "modified files, N");
 }
 
+void InstallEchoArgs(const Pc& pc) {
+    std::string path = scenario::HostPath(pc, "C:\\ZORV\\ECHOARGS.EXE");
+    scenario::WriteFile(path, scenario::ReadFile(scenario::BinPath("ECHOARGS.EXE")));
+    ASSERT_EQ(std::system(("chmod +x '" + path + "'").c_str()), 0);
+}
+
 TEST(ZorvReconfigure, UserCommandsRunBeforeTheFilesChange) {
     Pc pc = scenario::NewPc();
-    scenario::WriteFile(scenario::HostPath(pc, "C:\\ZORV\\ECHOARGS.EXE"),
-                        scenario::ReadFile(scenario::BinPath("ECHOARGS.EXE")));
-    ASSERT_EQ(std::system(("chmod +x '" + scenario::HostPath(pc, "C:\\ZORV\\ECHOARGS.EXE") + "'").c_str()), 0);
-    PatchCommand(pc, 2, "C:\\ZORV\\ECHOARGS /Q 7");
+    InstallEchoArgs(pc);
+    scenario::WriteDosFile(pc, "C:\\ZORV\\BAD.EXE", "not a program\r\n");
+    PatchCommand(pc, 1, "bad");
+    PatchCommand(pc, 2, "C:\\ZORV\\ECHOARGS /Q /EXIT:255");
     PatchCommand(pc, 3, "NOSUCH");
-    PatchSetup(pc, SetupBlock::kRebootDelay, 1);
-    // Each of the three Esc checks before command 3 reads one key.
-    RunResult r = scenario::Run(pc, "ZORV /H-D", "x y z dump notfound Esc");
+    // Each Esc check before a command reads one key: the dumps come when the
+    // boxes of commands 1 and 3 wait, and one between them when the exit
+    // code is on the screen.
+    RunResult r = scenario::Run(pc, "ZORV /H-D", "x dump invalid Esc y dump exit z dump notfound Esc");
+    const std::string& invalid = r.dumps["invalid"];
+    EXPECT_TRUE(ScreenHas(Row(invalid, 1), "Zorvidan is executing user command(s) ...")) << invalid;
+    EXPECT_TRUE(ScreenHas(Row(invalid, 3), "C:\\ZORV>bad")) << invalid;
+    EXPECT_TRUE(ScreenHas(invalid, "Invalid format.")) << invalid;
+    EXPECT_TRUE(ScreenHas(r.dumps["exit"], "Process exit code: 255")) << r.dumps["exit"];
     const std::string& d = r.dumps["notfound"];
-    EXPECT_TRUE(ScreenHas(Row(d, 1), "Zorvidan is executing user command(s) ...")) << d;
-    EXPECT_TRUE(ScreenHas(d, "C:\\ZORV>C:\\ZORV\\ECHOARGS /Q 7")) << d;
-    EXPECT_TRUE(ScreenHas(d, "Process exit code: ")) << d;
+    EXPECT_TRUE(ScreenHas(d, "C:\\ZORV>C:\\ZORV\\ECHOARGS /Q /EXIT:255")) << d;
+    EXPECT_TRUE(ScreenHas(d, "ARGS 2")) << "the child writes to the same screen";
+    EXPECT_EQ(CountEvents(r.trace, "exit 255"), 1) << r.trace;
+    EXPECT_TRUE(ScreenHas(d, "C:\\ZORV>NOSUCH")) << d;
     EXPECT_TRUE(ScreenHas(d, "Executable file not found for user command 3.")) << d;
-    EXPECT_EQ(CountEvents(r.trace, "exec C:\\ZORV\\ECHOARGS.EXE /Q 7"), 1) << r.trace;
+    EXPECT_EQ(CountEvents(r.trace, "exec C:\\ZORV\\ECHOARGS.EXE /Q /EXIT:255"), 1) << r.trace;
     EXPECT_EQ(CountEvents(r.trace, "restart warm"), 1) << r.trace;
+}
+
+TEST(ZorvReconfigure, EscBetweenUserCommandsCancels) {
+    for (const char* answer : {"Y", "Esc", "N"}) {
+        Pc pc = scenario::NewPc();
+        InstallEchoArgs(pc);
+        PatchCommand(pc, 1, "C:\\ZORV\\ECHOARGS ONE");
+        PatchCommand(pc, 2, "C:\\ZORV\\ECHOARGS TWO");
+        Files before = Snapshot(pc);
+        RunResult r = scenario::Run(pc, "ZORV /H-D", std::string("x Esc dump ask ") + answer);
+        EXPECT_TRUE(ScreenHas(r.dumps["ask"], "Cancel memory reconfiguration (Y/N)?")) << r.dumps["ask"];
+        EXPECT_EQ(CountEvents(r.trace, "exec C:\\ZORV\\ECHOARGS.EXE ONE"), 1) << answer << r.trace;
+        bool goesOn = std::string(answer) == "N";
+        EXPECT_EQ(CountEvents(r.trace, "exec C:\\ZORV\\ECHOARGS.EXE TWO"), goesOn ? 1 : 0) << answer << r.trace;
+        EXPECT_EQ(CountEvents(r.trace, "restart warm"), goesOn ? 1 : 0) << answer << r.trace;
+        if (!goesOn) {
+            EXPECT_EQ(r.status, 1) << answer;
+            EXPECT_TRUE(ScreenHas(Row(r.screen, 4), "Memory reconfiguration canceled by user.")) << r.screen;
+            ExpectUnchanged(pc, before, answer);
+        }
+    }
 }
 
 }  // namespace
@@ -247,6 +282,26 @@ TEST(ZorvReconfigure, NoReconfigurationFromADosShell) {
     PatchSetup(pc, SetupBlock::kCheckDosShell, 'N');
     RunResult off = scenario::Run(pc, "COMMAND", "\"C:\\\\ZORV\\\\ZORV /H-D\" Enter");
     EXPECT_EQ(CountEvents(off.trace, "restart warm"), 1) << off.trace;
+}
+
+}  // namespace
+
+namespace {
+
+using namespace zorvtest;
+
+TEST(ZorvReconfigure, F1InTheQuestionsShowsTheirTopics) {
+    Pc pc = scenario::NewPc();
+    RunResult r = scenario::Run(pc, "ZORV", "d F1 dump confirm Esc N F10 Y");
+    EXPECT_TRUE(ScreenHas(Row(r.dumps["confirm"], 3), " Help (Reconfigure Memory) ")) << r.dumps["confirm"];
+    EXPECT_TRUE(ScreenHas(r.dumps["confirm"], "Overwrite your PC's working system configuration files"))
+        << r.dumps["confirm"];
+
+    Pc net = scenario::NewPc();
+    scenario::SetMachineIni(net, "machine", "network", "logged-in");
+    RunResult n = scenario::Run(net, "ZORV /H-D", "F1 dump help Esc N");
+    EXPECT_TRUE(ScreenHas(Row(n.dumps["help"], 3), " Help (Network Detected) ")) << n.dumps["help"];
+    EXPECT_EQ(n.status, 1);
 }
 
 }  // namespace
