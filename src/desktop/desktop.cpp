@@ -18,6 +18,7 @@
 #include "ui/textfunc.h"
 
 ListWindow listWindow;
+UiColors desktopColors;
 
 namespace {
 
@@ -31,10 +32,6 @@ enum : uint8_t {
     kAltF6 = 0x6D, kF7 = 0x41, kF8 = 0x42, kDel = 0x53, kF9 = 0x43, kShiftF9 = 0x5C, kCtrlF9 = 0x66,
     kAltF9 = 0x70, kF10 = 0x44,
 };
-
-// The six colours as the desktop started (the Colors window compares with
-// them).
-UiColors colorsAtStart;
 
 void MarkHotkey(const ConfigEntry* e, uint8_t row) {
     if (!e || e->hotkeyColumn == 0) return;
@@ -50,7 +47,8 @@ void RemoveBar() {
     MarkBarRow();
 }
 
-// The bar at row `row` (moved there by the bar's own keys, or repainted).
+// Puts the bar on the highlighted entry: moved there by the bar's own key
+// (`moveKey`), or repainted on its row (0).
 void PlaceBar(uint8_t moveKey) {
     selectionBar.lastRow = listWindow.barLimit;
     if (moveKey) {
@@ -68,31 +66,20 @@ ConfigEntry* LastEntry() {
     return e;
 }
 
-void MoveUp() {
+// Up and Down: the neighbour is highlighted; on the edge row of the list
+// the page scrolls by one entry instead of the bar moving.
+void MoveOne(bool down) {
     ConfigEntry* h = configList.last;
-    if (!h || h == FirstEntry()) return;
+    ConfigEntry* next = !h ? nullptr : down ? h->next : (h == FirstEntry() ? nullptr : h->prev);
+    if (!next) return;
     RemoveBar();
-    configList.last = h->prev;
-    if (listWindow.barRow == kListFirstRow) {
-        listWindow.topEntry = listWindow.topEntry->prev;
+    configList.last = next;
+    if (listWindow.barRow == (down ? kListLastRow : kListFirstRow)) {
+        listWindow.topEntry = down ? listWindow.topEntry->next : listWindow.topEntry->prev;
         DrawConfigPage(listWindow.topEntry);
         PlaceBar(0);
     } else {
-        PlaceBar(kUp);
-    }
-}
-
-void MoveDown() {
-    ConfigEntry* h = configList.last;
-    if (!h || !h->next) return;
-    RemoveBar();
-    configList.last = h->next;
-    if (listWindow.barRow == kListLastRow) {
-        listWindow.topEntry = listWindow.topEntry->next;
-        DrawConfigPage(listWindow.topEntry);
-        PlaceBar(0);
-    } else {
-        PlaceBar(kDown);
+        PlaceBar(down ? kDown : kUp);
     }
 }
 
@@ -227,8 +214,8 @@ bool InHotkeySet(uint8_t c) {
 bool NormalKey(const KeyCode& key) {
     if (key.extended) {
         switch (key.code) {
-            case kUp: MoveUp(); break;
-            case kDown: MoveDown(); break;
+            case kUp: MoveOne(false); break;
+            case kDown: MoveOne(true); break;
             case kPgUp: PageUp(); break;
             case kPgDn: PageDown(); break;
             case kHome: Home(); break;
@@ -331,7 +318,8 @@ void DrawConfigPage(ConfigEntry* first) {
         listWindow.bottomEntry = e;
         listWindow.barLimit = row;
     }
-    for (; row <= kListLastRow; ++row) FillCells(kListLeft, row, kListRight, row, c.descriptionText, c.popupBackground, ' ');
+    for (; row <= kListLastRow; ++row)
+        FillCells(kListLeft, row, kListRight, row, c.descriptionText, c.popupBackground, ' ');
 }
 
 void DrawScrollMarks() {
@@ -364,7 +352,7 @@ void DesktopKeyLoop() {
 }
 
 void RunDesktop() {
-    colorsAtStart = uiColors;
+    desktopColors = uiColors;
     if (configUnavailable) {
         SetHelpContext(10);
     } else {

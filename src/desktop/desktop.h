@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "config/configfile.h"
+#include "ui/colors.h"
 
 // Rows of the Available list.
 constexpr uint8_t kListFirstRow = 10;
@@ -20,6 +21,10 @@ struct ListWindow {
     uint8_t barLimit = kListFirstRow;    // last row the bar may reach
 };
 extern ListWindow listWindow;
+
+// The six colours as the desktop loop started (taken by RunDesktop, for the
+// Colors window to compare its changes with).
+extern UiColors desktopColors;
 
 // Start-up step 16, both modes: the whole desktop (interactive) or the
 // six-row banner (automatic).

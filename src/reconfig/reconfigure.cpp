@@ -183,18 +183,13 @@ bool RebootDelay(uint8_t seconds, uint8_t row) {
 }
 
 void Reconfigure() {
-    Confirm();
-    if (!goAhead) return;
-    CheckVariants();
-    if (!goAhead) return;
-    CheckDosShell();
-    if (!goAhead) return;
-    CheckModifiedFiles();
-    if (!goAhead) return;
-    CheckNetwork();
-    if (!goAhead) return;
-    CheckBroadcast();
-    if (!goAhead) return;
+    // Steps 1 to 6: each may stop the sequence.
+    using Step = void (*)();
+    const Step checks[] = {Confirm, CheckVariants, CheckDosShell, CheckModifiedFiles, CheckNetwork, CheckBroadcast};
+    for (Step step : checks) {
+        step();
+        if (!goAhead) return;
+    }
 
     RunUserCommands();
     if (!goAhead) {
