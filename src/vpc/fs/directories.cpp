@@ -66,7 +66,9 @@ uint16_t DosMakeDirectory(const char* path) {
     if (l.found) return kErrAccessDenied;
     if (l.Rel().size() > 63) return kErrPathNotFound;
     if (WriteProtected(l.drive)) return kErrWriteProtected;
+    FolderTimeKeeper keep(l.HostPath());
     if (mkdir(l.HostPath().c_str(), 0755) != 0) return errno == ENOENT ? kErrPathNotFound : ErrnoToDos(errno);
+    SetHostPathTime(l.HostPath(), DosNowPacked());
     ForgetAttributes(l.drive, l.Rel());
     return 0;
 }
@@ -80,6 +82,7 @@ uint16_t DosRemoveDirectory(const char* path) {
     if (t.root) return kErrAccessDenied;
     if (RelIsWithin(vpc::P().dos.currentDir[l.drive], t.rel)) return kErrCurrentDirectory;
     if (WriteProtected(l.drive)) return kErrWriteProtected;
+    FolderTimeKeeper keep(t.host);
     if (rmdir(t.host.c_str()) != 0) return errno == ENOENT ? kErrPathNotFound : kErrAccessDenied;
     ForgetAttributes(l.drive, t.rel);
     return 0;
@@ -103,6 +106,7 @@ uint16_t DosDelete(const char* path) {
     if (!l.hasName || l.nameState != NameState::Ok || !l.found) return kErrFileNotFound;
     if (l.entry.IsDirectory() || !(l.entry.st.st_mode & S_IWUSR)) return kErrAccessDenied;
     if (WriteProtected(l.drive)) return kErrWriteProtected;
+    FolderTimeKeeper keep(l.HostPath());
     if (unlink(l.HostPath().c_str()) != 0) return ErrnoToDos(errno);
     ChargeSpace(l.drive, -int64_t(l.entry.st.st_size));
     ForgetAttributes(l.drive, l.Rel());
@@ -122,6 +126,8 @@ uint16_t DosRename(const char* oldPath, const char* newPath) {
     if (directory && to.dirs != from.dirs) return kErrAccessDenied;  // directories stay in their parent
     if (to.Rel().size() > 63 && directory) return kErrPathNotFound;
     if (WriteProtected(from.drive)) return kErrWriteProtected;
+    FolderTimeKeeper keepFrom(from.HostPath());
+    FolderTimeKeeper keepTo(to.HostPath());
     if (!Rename(from.HostPath(), to.HostPath())) return ErrnoToDos(errno);
     MoveAttributes(from.drive, from.Rel(), to.Rel());
     return 0;

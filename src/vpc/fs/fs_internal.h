@@ -60,6 +60,24 @@ uint32_t PackDosTime(time_t t);          // time in the low word, date in the hi
 time_t UnpackDosTime(uint32_t packed);
 uint32_t DosNowPacked();                 // the PC's current date and time
 bool SetHostTime(int fd, uint32_t packed);
+bool SetHostPathTime(const std::string& hostPath, uint32_t packed);
+
+// A DOS directory keeps its date and time while entries come and go in it
+// (DIR shows the time it was made); a host folder's modification time
+// changes with every entry. FolderTimeKeeper holds the time of the folder
+// that contains `hostPath` across a change of that folder's entries.
+class FolderTimeKeeper {
+public:
+    explicit FolderTimeKeeper(const std::string& hostPath);
+    ~FolderTimeKeeper();
+    FolderTimeKeeper(const FolderTimeKeeper&) = delete;
+    FolderTimeKeeper& operator=(const FolderTimeKeeper&) = delete;
+
+private:
+    std::string folder_;
+    struct timespec times_[2] = {};
+    bool known_ = false;
+};
 
 // ---- Drives ---------------------------------------------------------------------------
 

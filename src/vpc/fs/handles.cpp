@@ -86,6 +86,7 @@ uint16_t MakeSibling(const std::string& hostPath, bool copy, OpenFile& f) {
     char prefix[64];
     std::snprintf(prefix, sizeof prefix, "/.zorvpc-%d-%u-", int(getpid()), ++siblingCounter);
     std::string sibling = dir + prefix + base;
+    FolderTimeKeeper keep(hostPath);
     int fd = open(sibling.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) return ErrnoToDos(errno);
     bool ok = true;
@@ -125,6 +126,7 @@ void Finish(OpenFile& f, bool discard) {
         return;
     }
     bool sibling = !f.siblingPath.empty();
+    FolderTimeKeeper keep(sibling ? f.hostPath : std::string());
     if (sibling && (discard || f.failed)) {
         struct stat st {};
         if (fstat(f.fd, &st) == 0) ChargeSpace(f.drive, f.originalSize - int64_t(st.st_size));
@@ -239,6 +241,7 @@ uint16_t DosCreate(const char* path, uint8_t attributes, DosHandle& handle) {
     if (slot < 0) return kErrTooManyOpen;
 
     OpenFile f = NewFile(l, kOpenReadWrite);
+    FolderTimeKeeper keep(f.hostPath);
     if (l.found) {
         f.fd = open(f.hostPath.c_str(), O_RDWR | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
         if (f.fd < 0 && errno == ETXTBSY) {

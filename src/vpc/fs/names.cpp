@@ -1,4 +1,5 @@
 // 8.3 names and packed DOS dates and times.
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <cstring>
@@ -148,6 +149,27 @@ bool SetHostTime(int fd, uint32_t packed) {
     timespec times[2] = {};
     times[0].tv_sec = times[1].tv_sec = UnpackDosTime(packed);
     return futimens(fd, times) == 0;
+}
+
+bool SetHostPathTime(const std::string& hostPath, uint32_t packed) {
+    timespec times[2] = {};
+    times[0].tv_sec = times[1].tv_sec = UnpackDosTime(packed);
+    return utimensat(AT_FDCWD, hostPath.c_str(), times, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+FolderTimeKeeper::FolderTimeKeeper(const std::string& hostPath) {
+    size_t slash = hostPath.rfind('/');
+    if (slash == std::string::npos || slash == 0) return;
+    folder_ = hostPath.substr(0, slash);
+    struct stat st {};
+    if (lstat(folder_.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return;
+    times_[0] = st.st_atim;
+    times_[1] = st.st_mtim;
+    known_ = true;
+}
+
+FolderTimeKeeper::~FolderTimeKeeper() {
+    if (known_) utimensat(AT_FDCWD, folder_.c_str(), times_, AT_SYMLINK_NOFOLLOW);
 }
 
 }  // namespace vpc::fs

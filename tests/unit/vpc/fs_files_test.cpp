@@ -317,6 +317,28 @@ TEST_F(FsTest, DateAndTimeSurviveACopy) {
     EXPECT_EQ(rec.packedDateTime, Packed(2001, 12, 31, 12, 34, 56));
 }
 
+TEST_F(FsTest, DirectoriesKeepTheTimeTheyWereMadeAt) {
+    Drive('C');
+    Boot();
+    vpc::SetVirtualClock(1994, 1, 2, 3, 4, 6);
+    ASSERT_EQ(DosMakeDirectory("C:\\ZORV"), 0);
+    DosSearchRec rec;
+    ASSERT_EQ(DosFindFirst("C:\\ZORV", kAttrDirectory, rec), 0);
+    const uint32_t made = Packed(1994, 1, 2, 3, 4, 6);
+    EXPECT_EQ(rec.packedDateTime, made) << "a new directory carries the PC's clock, not the host's";
+
+    // Entries come and go inside it: its own time stays.
+    vpc::AdvanceVirtualTime(100 * 3600);
+    ASSERT_EQ(WriteDos("C:\\ZORV\\ZORV.CFG", "x"), 0);
+    ASSERT_EQ(DosRename("C:\\ZORV\\ZORV.CFG", "C:\\ZORV\\ZORV.OLD"), 0);
+    ASSERT_EQ(WriteDos("C:\\ZORV\\ZORV.CFG", "y"), 0);
+    ASSERT_EQ(DosDelete("C:\\ZORV\\ZORV.OLD"), 0);
+    ASSERT_EQ(DosMakeDirectory("C:\\ZORV\\CONFIG"), 0);
+    ASSERT_EQ(DosRemoveDirectory("C:\\ZORV\\CONFIG"), 0);
+    ASSERT_EQ(DosFindFirst("C:\\ZORV", kAttrDirectory, rec), 0);
+    EXPECT_EQ(rec.packedDateTime, made);
+}
+
 TEST_F(FsTest, AttributesSurviveRenamesAndStayInvisible) {
     Drive('C');
     Boot();
