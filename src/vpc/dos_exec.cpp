@@ -43,8 +43,14 @@ int32_t SelfPid() { return M().inProcess ? 0 : int32_t(getpid()); }
 
 // The program block size a host executable states, in paragraphs.
 uint32_t ProgramParagraphs(const std::string& hostPath) {
-    std::ifstream in(hostPath, std::ios::binary);
-    std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::ifstream in(hostPath, std::ios::binary | std::ios::ate);
+    std::string data;
+    if (in) {
+        data.resize(size_t(in.tellg()));
+        in.seekg(0);
+        in.read(data.data(), std::streamsize(data.size()));
+        data.resize(size_t(in.gcount()));
+    }
     size_t markerLength = std::strlen(kSizeMarker);
     for (size_t at = data.find(kSizeMarker); at != std::string::npos; at = data.find(kSizeMarker, at + 1)) {
         size_t i = at + markerLength;

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <ctime>
 #include <fstream>
+#include <sstream>
 #include <iterator>
 #include <vector>
 
@@ -179,8 +180,9 @@ bool CopyExecutable(const std::string& from, const std::string& to, std::string&
         error = "cannot read " + from + " (build ZORV.EXE and INSTALL.EXE beside zorvpc first)";
         return false;
     }
-    std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return WriteFile(to, data, 0755, error);
+    std::ostringstream data;
+    data << in.rdbuf();
+    return WriteFile(to, data.str(), 0755, error);
 }
 
 bool IsEmptyOrMissing(const std::string& dir) {

@@ -34,8 +34,10 @@ int32_t ScanForMarker(const ShortString<10>& marker, uint32_t size, Read&& read)
     for (;;) {
         uint32_t low = high > kChunk ? high - kChunk + 1 : 1;
         if (!read(low, buffer, uint16_t(high - low + kMarkerSize))) return -1;
-        for (uint32_t p = high + 1; p-- > low;)
-            if (std::memcmp(buffer + (p - low), want, compare) == 0) return int32_t(p);
+        for (uint32_t p = high + 1; p-- > low;) {
+            const uint8_t* at = buffer + (p - low);
+            if (at[0] == want[0] && std::memcmp(at, want, compare) == 0) return int32_t(p);
+        }
         if (low == 1) return 0;
         high = low - 1;
     }
