@@ -80,8 +80,8 @@ int Number(const ConfigEntry* e) {
 
 std::string RowText(int row) { return vpc::test::RectChars(6, row, 74, row); }
 bool RowShows(int row, int entry) {
-    char label[16];
-    std::snprintf(label, sizeof label, "ntry %02d", entry);
+    char label[24];
+    std::snprintf(label, sizeof label, "ntry %02d", entry % 100);
     return RowText(row).find(label) != std::string::npos;
 }
 
