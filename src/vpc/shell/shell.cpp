@@ -87,12 +87,12 @@ std::string CurrentDirOf(uint8_t drive0) {
 }
 
 std::string PromptText() {
-    std::string spec;
-    if (!EnvGet(Env(), "PROMPT", spec)) spec = P().machine.dosMajor >= 6 ? "$P$G" : "$N$G";
+    std::string format;
+    if (!EnvGet(Env(), "PROMPT", format)) format = P().machine.dosMajor >= 6 ? "$P$G" : "$N$G";
     PromptFacts facts;
     uint8_t drive = DosCurrentDisk();
     facts.drive = char('A' + drive);
-    if (spec.find("$P") != std::string::npos || spec.find("$p") != std::string::npos)
+    if (format.find("$P") != std::string::npos || format.find("$p") != std::string::npos)
         facts.directory = CurrentDirOf(drive);
     facts.version = VersionText();
     DosTime t = DosGetTime();
@@ -103,7 +103,7 @@ std::string PromptText() {
     static const char* const kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
     std::snprintf(buf, sizeof buf, "%s %02u-%02u-%04u", kDays[d.weekday % 7], d.month, d.day, d.year);
     facts.date = buf;
-    return ExpandPrompt(spec, facts);
+    return ExpandPrompt(format, facts);
 }
 
 const char* CriticalText(uint16_t error) {
