@@ -237,12 +237,15 @@ Found FindCommand(const std::string& word, std::string& path) {
     return Found::None;
 }
 
+// MS-DOS's own message for a drive letter it does not know.
+constexpr const char* kInvalidDriveMessage = "Invalid drive specification";
+
 std::string ExecErrorText(uint16_t error, const std::string& path) {
     switch (error) {
         case 5: return "Access denied";
         case 8: return "Program too big to fit in memory";
         case 11: return "Error in EXE file";
-        case 15: return "Invalid drive specification";
+        case 15: return kInvalidDriveMessage;
         default:
             if (error >= 150 && error <= 162) return DriveErrorText(error, DriveOf(path), false);
             return "Bad command or file name";
@@ -422,7 +425,7 @@ void ChangeDir(const std::string& rest) {
         char dir[65] = {};
         uint16_t error = DosGetCurrentDirectory(uint8_t(drive + 1), dir);
         if (error == 15 || drive >= 26)
-            OutLine("Invalid drive specification");
+            OutLine(kInvalidDriveMessage);
         else if (error >= 150)
             OutLine(DriveErrorText(error, char('A' + drive), false));
         else
@@ -431,7 +434,7 @@ void ChangeDir(const std::string& rest) {
     }
     uint16_t error = DosChangeDirectory(s.c_str());
     if (error == 15)
-        OutLine("Invalid drive specification");
+        OutLine(kInvalidDriveMessage);
     else if (error >= 150)
         OutLine(DriveErrorText(error, DriveOf(s), false));
     else if (error)
@@ -443,7 +446,7 @@ void ChangeDrive(char letter) {
     uint8_t before = DosCurrentDisk();
     DosSelectDisk(drive);
     if (DosCurrentDisk() != drive) {
-        OutLine("Invalid drive specification");
+        OutLine(kInvalidDriveMessage);
         return;
     }
     // DOS reads the drive when it becomes current: a drive that is not
@@ -472,25 +475,25 @@ void Dir(const std::string& rest) {
     std::string arg;
     for (const std::string& tok : SplitParameters(rest))
         if (tok[0] != '/' && arg.empty()) arg = UpperAscii(tok);
-    std::string spec = arg.empty() ? std::string("*.*") : arg;
-    if (spec.back() == ':' || spec.back() == '\\') {
-        spec += "*.*";
-    } else if (spec.find_first_of("*?") == std::string::npos) {
+    std::string pattern = arg.empty() ? std::string("*.*") : arg;
+    if (pattern.back() == ':' || pattern.back() == '\\') {
+        pattern += "*.*";
+    } else if (pattern.find_first_of("*?") == std::string::npos) {
         uint8_t attributes = 0;
-        if (DosGetAttributes(spec.c_str(), attributes) == 0 && (attributes & kAttrDirectory))
-            spec += "\\*.*";
-        else if (DosNamePart(spec).find('.') == std::string::npos)
-            spec += ".*";
+        if (DosGetAttributes(pattern.c_str(), attributes) == 0 && (attributes & kAttrDirectory))
+            pattern += "\\*.*";
+        else if (DosNamePart(pattern).find('.') == std::string::npos)
+            pattern += ".*";
     }
-    std::string dirPart = DosDirPart(spec);
+    std::string dirPart = DosDirPart(pattern);
     ResolvedPath where;
     uint16_t error = ResolvePath((dirPart.empty() ? std::string(".") : dirPart + ".").c_str(), where);
     if (error == 15) {
-        OutLine("Invalid drive specification");
+        OutLine(kInvalidDriveMessage);
         return;
     }
     if (error >= 150) {
-        OutLine(DriveErrorText(error, DriveOf(spec), false));
+        OutLine(DriveErrorText(error, DriveOf(pattern), false));
         return;
     }
     char drive = char('A' + where.drive);
@@ -512,7 +515,7 @@ void Dir(const std::string& rest) {
     OutLine("");
     uint32_t count = 0;
     uint64_t bytes = 0;
-    for (uint16_t e = DosFindFirst(spec.c_str(), kAttrDirectory, rec); e == 0; e = DosFindNext(rec)) {
+    for (uint16_t e = DosFindFirst(pattern.c_str(), kAttrDirectory, rec); e == 0; e = DosFindNext(rec)) {
         if (rec.attributes & kAttrVolume) continue;
         OutLine(DirLine(rec.name, rec.attributes, rec.size, rec.packedDateTime));
         ++count;
@@ -546,7 +549,7 @@ void Type(const std::string& rest) {
         if (error >= 150)
             OutLine(DriveErrorText(error, DriveOf(name), false));
         else if (error == 15)
-            OutLine("Invalid drive specification");
+            OutLine(kInvalidDriveMessage);
         else
             OutLine("File not found - " + name);
         return;
@@ -659,7 +662,7 @@ void Execute(Interp& in, const std::string& line) {
             if (c >= 'A' && c <= 'Z')
                 ChangeDrive(c);
             else
-                OutLine("Invalid drive specification");
+                OutLine(kInvalidDriveMessage);
             return;
         }
         RunProgram(in, cw.word, cw.rest, false, false);
