@@ -112,6 +112,19 @@ TEST(ZorvDelete, TheLastEntryOfAShortAndOfALongList) {
     EXPECT_EQ(ReadDosFile(longPc, kCfg).find("ntry 25"), std::string::npos);
 }
 
+TEST(ZorvDelete, ANewEntryOnALongListIsHighlightedAsEndWould) {
+    Pc pc = scenario::NewPc();
+    WriteLongList(pc, 25);
+    // The entries have no variant files: the pattern files stand in.
+    RunResult r = scenario::Run(pc, "ZORV", "F6 Enter Enter \"/zz top\" Tab \"zz\" F10 Esc dump new F10 Y");
+    const std::string& d = r.dumps["new"];
+    EXPECT_TRUE(ScreenHas(Row(d, 10), "ntry 17")) << d;
+    EXPECT_TRUE(ScreenHas(Row(d, 19), "zz top")) << d;
+    EXPECT_EQ(BarRow(r.attrs["new"]), 19);
+    EXPECT_EQ(Cell(Row(d, 9), 40), "▲");
+    EXPECT_EQ(Cell(Row(d, 20), 40), " ");
+}
+
 TEST(ZorvDelete, TheOnlyConfigurationLeavesAnEmptyListThatF6Fills) {
     Pc pc = scenario::NewPc();
     scenario::WriteDosFile(pc, kCfg, "\"/Only one\" ONE\r\n");

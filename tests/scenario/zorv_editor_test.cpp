@@ -256,6 +256,17 @@ TEST(ZorvEditor, EditingKeepsItsOwnHotkeyAndRenamesBothFilesForANewExtension) {
     EXPECT_EQ(MTime(pc, Autoexec("DSC")), autoexecTime);
 }
 
+TEST(ZorvEditor, EditingTheActiveEntryRewritesTheActiveLine) {
+    Pc pc = scenario::NewPc();
+    RunResult r = scenario::Run(pc, "ZORV", "F7 End \" - mine\" F10 dump desk F10 Y");
+    const std::string& desk = r.dumps["desk"];
+    EXPECT_TRUE(ScreenHas(Row(desk, 6), "Original Configuration (pre-installation memory usage) - mine")) << desk;
+    EXPECT_TRUE(ScreenHas(Row(desk, 10), "Original Configuration (pre-installation memory usage) - mine")) << desk;
+    EXPECT_EQ(ReadDosFile(pc, kCfg).rfind("\"/Original Configuration (pre-installation memory usage) - mine\" PAT *\r\n", 0),
+              0u)
+        << ReadDosFile(pc, kCfg);
+}
+
 TEST(ZorvEditor, OnlyAChangedPaneIsWritten) {
     Pc pc = scenario::NewPc();
     std::string config = ReadDosFile(pc, Config("XMS"));
