@@ -11,14 +11,14 @@
 #include "platform/bios.h"
 #include "platform/dos.h"
 #include "platform/realmem.h"
-#include "vpc/dos_memory.h"
-#include "vpc/dos_path.h"
-#include "vpc/dos_process.h"
+#include "vpc/dos/memory.h"
+#include "vpc/dos/path.h"
+#include "vpc/dos/process.h"
+#include "vpc/dos/program_end.h"
 #include "vpc/fs/dosfs.h"
-#include "vpc/headless.h"
-#include "vpc/machine.h"
-#include "vpc/power.h"
-#include "vpc/program_end.h"
+#include "vpc/machine/machine.h"
+#include "vpc/machine/power.h"
+#include "vpc/term/headless.h"
 
 namespace vpc::shell {
 
