@@ -11,7 +11,6 @@
 #include "vpc/dos/program_end.h"
 #include "vpc/machine/machine.h"
 #include "vpc/machine/power.h"
-#include "vpc/testing/inprocess.h"
 
 namespace {
 
@@ -62,7 +61,7 @@ uint32_t ProgramHeapSize() {
 }
 
 void DosTerminate(uint8_t exitCode) {
-    if (vpc::M().inProcess) throw vpc::ProgramTerminated{exitCode};
+    if (vpc::M().inProcess) vpc::M().inProcessEnds.programEnded(exitCode);
     if (vpc::IsPowerSwitchProcess()) {
         // The primary command interpreter never ends; nothing else runs here.
         std::fputs("zorvpc: internal error: a program tried to end the power switch process\n", stderr);

@@ -99,7 +99,7 @@ bool AttachRam(const std::string& ramPath, std::string& error) {
     return true;
 }
 
-void AttachInProcess() {
+void AttachInProcess(const InProcessEnds& ends) {
     Detach();
     void* p = mmap(nullptr, kRamFileSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (p == MAP_FAILED) {
@@ -110,6 +110,7 @@ void AttachInProcess() {
     machine.priv = reinterpret_cast<PrivateArea*>(machine.ram + kPrivateOffset);
     InitHeader(machine.priv, "");
     machine.inProcess = true;
+    machine.inProcessEnds = ends;
     machine.ramPath.clear();
     attached = true;
 }

@@ -9,10 +9,19 @@
 
 namespace vpc {
 
+// How a PC inside this process (a test's) leaves a program that ends, or
+// the PC when it restarts or powers off: neither may end the host process,
+// so the one who made the PC unwinds to itself. Neither returns.
+struct InProcessEnds {
+    void (*programEnded)(uint8_t exitCode) = nullptr;
+    void (*pcUnwound)(PowerRequest request) = nullptr;
+};
+
 struct Machine {
     uint8_t* ram = nullptr;        // kRamFileSize bytes: real memory, then the private area
     PrivateArea* priv = nullptr;
     bool inProcess = false;        // a test machine inside this process, no RAM file
+    InProcessEnds inProcessEnds;   // set when inProcess
     std::string ramPath;
 };
 
@@ -25,8 +34,9 @@ inline PrivateArea& P() { return *M().priv; }
 bool CreateRam(const std::string& ramPath, const std::string& pcDir, std::string& error);
 // Maps the RAM file of a running PC and checks its header.
 bool AttachRam(const std::string& ramPath, std::string& error);
-// A PC inside this process (tests): anonymous memory, header initialised.
-void AttachInProcess();
+// A PC inside this process (tests): anonymous memory, header initialised;
+// `ends` takes over where a program or the PC would end the process.
+void AttachInProcess(const InProcessEnds& ends);
 void Detach();
 
 // Pointer to real-memory linear address `linear` (no bounds check beyond

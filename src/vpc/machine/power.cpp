@@ -7,7 +7,6 @@
 #include "platform/bios.h"
 #include "platform/realmem.h"
 #include "vpc/machine/machine.h"
-#include "vpc/testing/inprocess.h"
 
 namespace vpc {
 
@@ -22,10 +21,7 @@ void SetProcessEndHook(ProcessEndHook hook) { endHook = hook; }
 
 void UnwindToPowerSwitch() {
     PowerRequest request = P().power.request;
-    if (M().inProcess) {
-        if (request == PowerRequest::PowerOff) throw KeysExhausted{};
-        throw PcRestarted{request == PowerRequest::RestartCold};
-    }
+    if (M().inProcess) M().inProcessEnds.pcUnwound(request);
     if (powerSwitch) throw PowerSwitchUnwind{};
     if (endHook) endHook();
     std::fflush(nullptr);

@@ -7,7 +7,7 @@
 namespace vpc {
 
 // Thrown in the zorvpc process (the power switch) to unwind to its boot loop;
-// in-process test PCs throw vpc::PcRestarted / vpc::ProgramTerminated instead.
+// a PC inside this process unwinds through Machine::inProcessEnds instead.
 struct PowerSwitchUnwind {};
 
 // Exit status of a program process that ends because the PC restarts or

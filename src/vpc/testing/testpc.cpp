@@ -20,6 +20,13 @@ namespace vpc::test {
 
 namespace {
 
+[[noreturn]] void ThrowProgramTerminated(uint8_t exitCode) { throw ProgramTerminated{exitCode}; }
+
+[[noreturn]] void ThrowPcUnwound(PowerRequest request) {
+    if (request == PowerRequest::PowerOff) throw KeysExhausted{};
+    throw PcRestarted{request == PowerRequest::RestartCold};
+}
+
 bool NextQueuedKey(HostWait how, HostKey& key) {
     TermState& t = P().term;
     if (t.pendingCount == 0) {
@@ -46,7 +53,7 @@ const uint8_t* CellPtr(int column, int row) {
 }  // namespace
 
 void PowerOn(const MachineConfig& config, const char* programPath) {
-    AttachInProcess();
+    AttachInProcess(InProcessEnds{ThrowProgramTerminated, ThrowPcUnwound});
     P().machine = config;
     P().bios.virtualTime = 1;
     InitBios();
