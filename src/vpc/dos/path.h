@@ -1,5 +1,5 @@
-// Pieces of DOS paths and command text, as the command interpreter, the
-// boot and machine.ini take them apart.
+// Pieces of DOS paths, as the command interpreter and the memory drivers
+// take them apart.
 #pragma once
 
 #include <cstdint>
@@ -11,9 +11,5 @@ namespace vpc {
 std::string DosDirPart(const std::string& path);
 // Name and extension after the directory part.
 std::string DosNamePart(const std::string& path);
-
-std::string UpperAscii(std::string s);
-// Without leading and trailing blanks, tabs and carriage returns.
-std::string TrimBlanks(const std::string& s);
 
 }  // namespace vpc

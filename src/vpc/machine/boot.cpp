@@ -3,12 +3,12 @@
 #include <cstdio>
 
 #include "platform/dos.h"
-#include "vpc/dos/path.h"
 #include "vpc/dos/placeholders.h"
 #include "vpc/dos/process.h"
 #include "vpc/machine/init.h"
 #include "vpc/machine/machine.h"
 #include "vpc/machine/power.h"
+#include "vpc/machine/text.h"
 #include "vpc/machine/trace.h"
 #include "vpc/memory/drivers.h"
 

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "vpc/dos/path.h"
+#include "vpc/machine/text.h"
 
 namespace vpc {
 

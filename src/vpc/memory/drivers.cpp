@@ -21,6 +21,7 @@
 #include "vpc/dos/placeholders.h"
 #include "vpc/dos/process.h"
 #include "vpc/machine/machine.h"
+#include "vpc/machine/text.h"
 #include "vpc/memory/ems.h"
 #include "vpc/memory/mcb.h"
 #include "vpc/memory/upper.h"

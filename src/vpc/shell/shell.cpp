@@ -18,6 +18,7 @@
 #include "vpc/fs/dosfs.h"
 #include "vpc/machine/machine.h"
 #include "vpc/machine/power.h"
+#include "vpc/machine/text.h"
 #include "vpc/term/headless.h"
 
 namespace vpc::shell {

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "platform/dos.h"
-#include "vpc/dos/path.h"
+#include "vpc/machine/text.h"
 #include "vpc/shell/shell.h"
 
 namespace vpc::shell {
