@@ -8,7 +8,7 @@
 #include "config/settings.h"
 #include "errors/exits.h"
 #include "platform/bios.h"
-#include "startup/automatic.h"
+#include "startup/binding.h"
 #include "startup/startup.h"
 #include "ui/colors.h"
 #include "ui/console.h"
