@@ -77,6 +77,8 @@ void WriteCmos() {
 
 }  // namespace
 
+void AttachBiosHandlers() { SetBuiltinHandlers(CallBuiltinHandler); }
+
 void InitBios() {
     PrivateArea& p = P();
     std::memset(Real(0), 0, kRealMemorySize);
@@ -88,6 +90,7 @@ void InitBios() {
     b.interruptsDisabled = 0;
     b.keybResident = p.machine.keyb;
     ForgetInterruptHandlers();
+    AttachBiosHandlers();
     WriteRom();
     WriteVectors();
     WriteBiosData();

@@ -16,6 +16,7 @@
 namespace {
 
 std::vector<InterruptHandler> localHandlers;
+vpc::BuiltinHandlers builtinHandlers = nullptr;
 
 // Stub records of this process's handlers go into its own memory block,
 // right behind its program segment prefix.
@@ -62,7 +63,7 @@ FarPtr RegisterInterruptHandler(InterruptHandler fn, ResidentAction whileChildRu
 }
 
 void ChainInterrupt(FarPtr handler, Regs& regs) {
-    if (vpc::CallBuiltinHandler(handler, regs)) return;
+    if (builtinHandlers && builtinHandlers(handler, regs)) return;
     const uint8_t* p = vpc::Real(handler.Linear());
     if (*p == 0xCF) return;  // IRET
     vpc::HandlerStub stub;
@@ -97,6 +98,8 @@ void ChainInterrupt(FarPtr handler, Regs& regs) {
 }
 
 void vpc::ForgetInterruptHandlers() { localHandlers.clear(); }
+
+void vpc::SetBuiltinHandlers(BuiltinHandlers call) { builtinHandlers = call; }
 
 void DisableInterrupts() { vpc::P().bios.interruptsDisabled = 1; }
 void EnableInterrupts() { vpc::P().bios.interruptsDisabled = 0; }

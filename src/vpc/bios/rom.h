@@ -26,8 +26,19 @@ constexpr FarPtr kRomConfigTable{0xE6F5, kRomSeg};
 constexpr FarPtr kResidentSwallower{0xE100, kRomSeg};
 
 // Calls a handler of the BIOS or of a stand-in resident by its address;
-// false when `handler` is none of them.
+// false when `handler` is none of them (keyboard.cpp).
 bool CallBuiltinHandler(FarPtr handler, Regs& regs);
+
+// Where the interrupt dispatcher (ChainInterrupt, interrupts.cpp) of this
+// process finds the handlers at ROM addresses. Set from outside, so that
+// the dispatcher knows no BIOS service and the services only call it.
+using BuiltinHandlers = bool (*)(FarPtr handler, Regs& regs);
+void SetBuiltinHandlers(BuiltinHandlers call);
+
+// This process's side of the BIOS ROM: the dispatcher learns the handlers
+// behind the ROM addresses. InitBios does it at power-on; the start-up code
+// of a program when it attaches to a running PC.
+void AttachBiosHandlers();
 
 // BIOS keyboard: runs one host keystroke through the INT 09h chain.
 struct HostKey;

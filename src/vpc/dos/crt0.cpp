@@ -11,6 +11,7 @@
 #include "platform/dos.h"
 #include "platform/heap.h"
 #include "platform/runtime.h"
+#include "vpc/bios/rom.h"
 #include "vpc/dos/process.h"
 #include "vpc/dos/program_end.h"
 #include "vpc/machine/machine.h"
@@ -44,6 +45,7 @@ int main() {
     unsetenv(vpc::kEnvRam);
     unsetenv(vpc::kEnvPsp);
     vpc::SetOwnPsp(uint16_t(psp));
+    vpc::AttachBiosHandlers();
     vpc::AttachProgramHost();
     HeapInit(ProgramHeapSize());
     DosTerminate(uint8_t(ProgramMain()));
