@@ -84,8 +84,8 @@ void RepaintDialog(const ConfigDialogState& s) {
     ShowFieldTexts(s);
     if (!s.extension.Empty()) RedrawPaneTitles(s.extension);
     const UiColors& c = uiColors;
-    ShowPaneLines(s.config.top, kConfigPane, c.descriptionText, c.desktopBackground);
-    ShowPaneLines(s.autoexec.top, kAutoexecPane, c.descriptionText, c.desktopBackground);
+    ShowPaneLines(s.configLines.top, kConfigPane, c.descriptionText, c.desktopBackground);
+    ShowPaneLines(s.autoexecLines.top, kAutoexecPane, c.descriptionText, c.desktopBackground);
 }
 
 // ---- The fields ----------------------------------------------------------------------
@@ -114,7 +114,7 @@ void EditExtension(ConfigDialogState& s) {
 
 void EditPane(ConfigDialogState& s) {
     const bool config = s.field == 3;
-    Pane& pane = config ? s.config : s.autoexec;
+    Pane& pane = config ? s.configLines : s.autoexecLines;
     const PaneRect& r = config ? kConfigPane : kAutoexecPane;
     uint8_t status = kEditEndedOnKey;
     do {
@@ -218,24 +218,24 @@ void CloseWindow(ConfigDialogState& s) {
 
 // Frees what the dialog holds; the window is already closed.
 void FinishDialog(ConfigDialogState& s) {
-    FreeLineList(s.config.head);
-    FreeLineList(s.autoexec.head);
+    FreeLineList(s.configLines.head);
+    FreeLineList(s.autoexecLines.head);
     PopHelpContext();
 }
 
 void SaveNewConfiguration(ConfigDialogState& s) {
-    ConfigEntry* entry = s.entry;
-    s.entry = nullptr;  // the list owns it from here
+    ConfigEntry* entry = s.newEntry;
+    s.newEntry = nullptr;  // the list owns it from here
     AddToHotkeySet(entry->hotkey);
     LinkEntryAtEnd(entry);
     HighlightLastEntry();
     RewriteConfigFile();
-    WriteNewVariantFiles(entry->extension, s.config, s.autoexec);
+    WriteNewVariantFiles(entry->extension, s.configLines, s.autoexecLines);
     ShowUncustomisedNotice(entry->extension, s.configChanged, s.autoexecChanged);
 }
 
 void SaveEdit(ConfigDialogState& s) {
-    ConfigEntry* entry = s.entry;
+    ConfigEntry* entry = s.editedEntry;
     ApplyEditToVariantFiles(entry->extension, s.extension);
     if (s.descriptionChanged) {
         uint8_t oldHotkey = entry->hotkey;
@@ -249,7 +249,7 @@ void SaveEdit(ConfigDialogState& s) {
         if (entry == configList.activeEntry) ShowActiveEntry(entry, false);
     }
     if (s.descriptionChanged || s.extensionChanged) RewriteConfigFile();
-    UpdateVariantFiles(entry->extension, s.config, s.autoexec, s.configChanged, s.autoexecChanged);
+    UpdateVariantFiles(entry->extension, s.configLines, s.autoexecLines, s.configChanged, s.autoexecChanged);
 }
 
 }  // namespace
@@ -271,13 +271,13 @@ void CreateConfiguration(CreateSource source) {
     bool failed = true;
     if (HeapMaxAvail() < kListNodeReserve) {
         ShowEditorMessage("Insufficient memory to create additional configurations.");
-    } else if ((s.entry = HeapNew<ConfigEntry>()) != nullptr) {
-        failed = LoadCreatePanes(source, s.config, s.autoexec);
+    } else if ((s.newEntry = HeapNew<ConfigEntry>()) != nullptr) {
+        failed = LoadCreatePanes(source, s.configLines, s.autoexecLines);
     }
     bool saved = !failed && RunFields(s);
     CloseWindow(s);
     if (saved) SaveNewConfiguration(s);
-    HeapDelete(s.entry);  // an abandoned dialog's entry
+    HeapDelete(s.newEntry);  // an abandoned dialog's entry
     FinishDialog(s);
 }
 
@@ -285,15 +285,15 @@ void EditConfiguration() {
     if (!configList.last) return;
     ConfigDialogState s;
     s.create = false;
-    s.entry = configList.last;
+    s.editedEntry = configList.last;
     OpenDialog(s, kHelpEditConfiguration);
-    s.description = s.entry->description;
-    s.extension = s.entry->extension;
+    s.description = s.editedEntry->description;
+    s.extension = s.editedEntry->extension;
     if (s.windowOpen) {
         ShowFieldTexts(s);
         RedrawPaneTitles(s.extension);
     }
-    bool saved = !LoadEditPanes(s.config, s.autoexec) && RunFields(s);
+    bool saved = !LoadEditPanes(s.configLines, s.autoexecLines) && RunFields(s);
     CloseWindow(s);
     if (saved) SaveEdit(s);
     FinishDialog(s);

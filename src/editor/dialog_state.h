@@ -18,15 +18,14 @@ enum : uint8_t {
 
 struct ConfigDialogState {
     bool create = true;
-    // Create: the new entry, owned by the dialog until it is linked. Edit:
-    // the highlighted entry, changed only when the dialog is saved.
-    ConfigEntry* entry = nullptr;
+    ConfigEntry* newEntry = nullptr;     // create: owned by the dialog until it is linked into the list
+    ConfigEntry* editedEntry = nullptr;  // edit: the highlighted entry, changed only when the dialog is saved
     ShortString<69> description;  // as typed, with its "/" marker
     ShortString<4> extension;     // "?" stands for an extension not entered yet
     uint8_t field = 1;            // 1 description, 2 extension, 3 CONFIG, 4 AUTOEXEC; 0 ends the loop
     uint8_t exitKey = 0;
     bool descriptionChanged = false, extensionChanged = false, configChanged = false, autoexecChanged = false;
-    Pane config, autoexec;
+    Pane configLines, autoexecLines;
     bool windowOpen = false;    // the window was drawn over a saved background
     bool cursorPushed = false;  // the cursor state at opening is on its stack
 };

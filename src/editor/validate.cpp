@@ -37,9 +37,9 @@ bool ValidateDescription(ConfigDialogState& s) {
     uint8_t written = d.At(slash + 1);
     if (written <= ' ') return Refuse("That hotkey is invalid (Shift-F1 lists valid hotkeys).");
     uint8_t hotkey = LowerCaseHotkeysAllowed() ? written : UpCaseChar(written);
-    bool ownHotkey = !s.create && hotkey == s.entry->hotkey;
+    bool ownHotkey = !s.create && hotkey == s.editedEntry->hotkey;
     if (!ownHotkey && InHotkeySet(hotkey)) return Refuse("That hotkey is in use (Shift-F1 lists unused hotkeys).");
-    if (s.create) SetEntryDescription(*s.entry, d, LowerCaseHotkeysAllowed());
+    if (s.create) SetEntryDescription(*s.newEntry, d, LowerCaseHotkeysAllowed());
     return true;
 }
 
@@ -49,9 +49,9 @@ bool ValidateExtension(ConfigDialogState& s) {
     if (FirstPosition(x, '.') != 0) return Refuse("Do not include a period.");
     for (int i = 1; i <= x.Length(); ++i)
         if (!IsExtensionChar(x.At(i))) return Refuse("Use valid DOS file extension characters.");
-    String255 edited(s.entry->extension);
+    String255 edited = s.create ? String255() : String255(s.editedEntry->extension);
     if (CheckDuplicateVariantFiles(x, s.create ? nullptr : &edited)) return false;
-    if (s.create) s.entry->extension = x;
+    if (s.create) s.newEntry->extension = x;
     RedrawPaneTitles(x);
     return true;
 }
