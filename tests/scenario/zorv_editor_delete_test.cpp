@@ -91,6 +91,15 @@ TEST(ZorvDelete, AnotherConfigurationLosesItsFilesItsLineAndItsHotkey) {
     EXPECT_TRUE(ScreenHas(r.dumps["free"], " N P Q R S U V W ")) << r.dumps["free"];
 }
 
+TEST(ZorvDelete, AHotkeyTwoEntriesShareStaysWithTheOneLeft) {
+    Pc pc = scenario::NewPc();
+    scenario::WriteDosFile(pc, kCfg,
+                           "\"/Original Configuration\" PAT *\r\n\"/Xms one\" XMS\r\n\"/Xms two\" EMS\r\n");
+    RunResult r = scenario::Run(pc, "ZORV", "Down Del Y x dump chosen N F10 Y");
+    EXPECT_TRUE(ScreenHas(r.dumps["chosen"], "Reconfigure memory now (Y/N)?")) << r.dumps["chosen"];
+    EXPECT_EQ(ReadDosFile(pc, kCfg), "\"/Original Configuration\" PAT *\r\n\"/Xms two\" EMS\r\n");
+}
+
 TEST(ZorvDelete, TheLastEntryOfAShortAndOfALongList) {
     Pc pc = scenario::NewPc();
     RunResult r = scenario::Run(pc, "ZORV", "End dump end Del Y dump short F10 Y");

@@ -298,6 +298,31 @@ TEST(ZorvEditor, AMissingVariantFileIsReportedAndCreatedOnSave) {
         << both.dumps["missing"];
 }
 
+TEST(ZorvEditor, AMissingFileUnderANewExtensionIsCreatedUnderTheNewName) {
+    Pc pc = scenario::NewPc();
+    std::string config = ReadDosFile(pc, Config("DSK"));
+    std::remove(scenario::HostPath(pc, Autoexec("DSK")).c_str());
+    RunResult r = scenario::Run(pc, "ZORV", "Down Down Down Down F7 Esc Tab " + Clear(3) +
+                                                "\"dsx\" F10 dump create Enter F10 Y");
+    // The notice names the file it creates.
+    EXPECT_TRUE(ScreenHas(Row(r.dumps["create"], 12), "An empty C:\\ZORV\\AUTOEXEC\\AUTOEXEC.DSX will now be created."))
+        << r.dumps["create"];
+    EXPECT_EQ(ReadDosFile(pc, Config("DSX")), config);
+    EXPECT_EQ(ReadDosFile(pc, Autoexec("DSX")), "");
+    EXPECT_FALSE(DosFileExists(pc, Config("DSK")));
+    EXPECT_FALSE(DosFileExists(pc, Autoexec("DSK")));
+}
+
+TEST(ZorvEditor, RetypingTheSameExtensionRenamesNothing) {
+    Pc pc = scenario::NewPc();
+    std::string config = ReadDosFile(pc, Config("XMS"));
+    RunResult r = scenario::Run(pc, "ZORV", "Down F7 Tab " + Clear(3) + "\"xms\" F10 dump desk F10 Y");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_FALSE(ScreenHas(r.dumps["desk"], " Error ")) << r.dumps["desk"];
+    EXPECT_EQ(ReadDosFile(pc, Config("XMS")), config);
+    EXPECT_NE(ReadDosFile(pc, kCfg).find("\"Ex/tended Memory (all XMS available)\" XMS\r\n"), std::string::npos);
+}
+
 TEST(ZorvEditor, EscClosesAtOnceOrAsksAndEscAtTheQuestionGoesBack) {
     Pc pc = scenario::NewPc();
     std::string cfg = ReadDosFile(pc, kCfg);
