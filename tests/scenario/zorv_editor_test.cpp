@@ -212,7 +212,8 @@ TEST(ZorvEditor, LowerCaseHotkeysWithTheSettingY) {
     Pc pc = scenario::NewPc();
     PatchSetup(pc, SetupBlock::kAllowLowerCaseHotkeys, 'Y');
     RunResult r = scenario::Run(pc, "ZORV",
-                                "F6 Shift-F1 dump before Enter \"/dos\" Tab \"dos\" F10 Esc F6 Shift-F1 dump after Enter "
+                                "F6 Shift-F1 dump before Enter \"/dos\" Tab \"dos\" F10 Esc "
+                                "F6 Shift-F1 dump after Enter "
                                 "Esc F10 Y");
     const std::string& before = r.dumps["before"];
     EXPECT_TRUE(ScreenHas(Row(before, 9), " Available Hotkeys ")) << before;
@@ -262,9 +263,8 @@ TEST(ZorvEditor, EditingTheActiveEntryRewritesTheActiveLine) {
     const std::string& desk = r.dumps["desk"];
     EXPECT_TRUE(ScreenHas(Row(desk, 6), "Original Configuration (pre-installation memory usage) - mine")) << desk;
     EXPECT_TRUE(ScreenHas(Row(desk, 10), "Original Configuration (pre-installation memory usage) - mine")) << desk;
-    EXPECT_EQ(ReadDosFile(pc, kCfg).rfind("\"/Original Configuration (pre-installation memory usage) - mine\" PAT *\r\n", 0),
-              0u)
-        << ReadDosFile(pc, kCfg);
+    std::string first = "\"/Original Configuration (pre-installation memory usage) - mine\" PAT *\r\n";
+    EXPECT_EQ(ReadDosFile(pc, kCfg).rfind(first, 0), 0u) << ReadDosFile(pc, kCfg);
 }
 
 TEST(ZorvEditor, OnlyAChangedPaneIsWritten) {
@@ -347,7 +347,8 @@ TEST(ZorvEditor, EscClosesAtOnceOrAsksAndEscAtTheQuestionGoesBack) {
 
 TEST(ZorvEditor, HelpTopicsOfTheDialog) {
     Pc pc = scenario::NewPc();
-    RunResult r = scenario::Run(pc, "ZORV", "F6 F1 dump create PgDn dump create2 Esc Esc F7 F1 dump edit Esc Esc F10 Y");
+    RunResult r =
+        scenario::Run(pc, "ZORV", "F6 F1 dump create PgDn dump create2 Esc Esc F7 F1 dump edit Esc Esc F10 Y");
     EXPECT_TRUE(ScreenHas(Row(r.dumps["create"], 3), " Help (Create Configuration) ")) << r.dumps["create"];
     EXPECT_TRUE(ScreenHas(Row(r.dumps["create"], 23), " ↓-More (1/2) [Esc]-Done ")) << r.dumps["create"];
     EXPECT_TRUE(ScreenHas(r.dumps["create2"], "  Alt-F6    - empty files")) << r.dumps["create2"];
