@@ -1,11 +1,16 @@
 #include "desktop/commands.h"
 
+#include "windows/colors.h"
+#include "windows/information.h"
+#include "windows/screenview.h"
+#include "windows/setup.h"
+
 void RunDesktopCommand(DesktopCommand command) {
     switch (command) {
-        case DesktopCommand::Colors:
-        case DesktopCommand::Setup:
-        case DesktopCommand::Screen:
-        case DesktopCommand::Info:
+        case DesktopCommand::Colors: ShowColors(); break;
+        case DesktopCommand::Setup: ShowSetup(); break;
+        case DesktopCommand::Screen: ShowDosScreen(); break;
+        case DesktopCommand::Info: ShowMemoryInformation(); break;
         case DesktopCommand::CreateCopy:
         case DesktopCommand::CreatePattern:
         case DesktopCommand::CreateWorking:

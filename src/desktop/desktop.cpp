@@ -36,7 +36,7 @@ enum : uint8_t {
 void MarkHotkey(const ConfigEntry* e, uint8_t row) {
     if (!e || e->hotkeyColumn == 0) return;
     uint8_t x = uint8_t(e->hotkeyColumn + kListLeft - 1);
-    SetForeground(x, row, x, row, uiColors.titleText);
+    SetForeground(x, row, x, row, desktopColors.titleText);
 }
 
 void MarkBarRow() { MarkHotkey(configList.last, listWindow.barRow); }
@@ -262,6 +262,9 @@ bool NormalKey(const KeyCode& key) {
 ConfigEntry* FirstEntry() { return configList.sentinel ? configList.sentinel->next : nullptr; }
 
 void DrawDesktop() {
+    // The desktop and its window keep the colours they start with; a colour
+    // change of the run goes to the popups drawn afterwards.
+    desktopColors = uiColors;
     const UiColors& c = uiColors;
     if (automaticMode) {
         FillCells(1, 1, 80, 25, 0x07, 0x00, ' ');
@@ -287,7 +290,7 @@ void DrawDesktop() {
 }
 
 void DrawConfigWindow() {
-    const UiColors& c = uiColors;
+    const UiColors& c = desktopColors;
     OpenWindow(3, 4, 77, 22, c.popupText, c.popupBackground, kStylePopup);
     PutTextCentered(1, 80, 4, c.titleText, c.popupBackground, " Memory Configurations ");
     PutTextCentered(1, 80, 22, c.popupText, c.popupBackground, " F6-Create F7-Edit F8-Delete F9-Reboot ");
@@ -299,7 +302,7 @@ void DrawConfigWindow() {
 }
 
 void ShowActiveEntry(const ConfigEntry* entry, bool modified) {
-    const UiColors& c = uiColors;
+    const UiColors& c = desktopColors;
     if (modified) PutText(7, 5, c.popupText, c.popupBackground, " Active (?) ");
     FillCells(6, 6, 74, 6, c.descriptionText, c.popupBackground, ' ');
     PutTextCentered(6, 74, 6, c.descriptionText, c.popupBackground,
@@ -307,7 +310,7 @@ void ShowActiveEntry(const ConfigEntry* entry, bool modified) {
 }
 
 void DrawConfigPage(ConfigEntry* first) {
-    const UiColors& c = uiColors;
+    const UiColors& c = desktopColors;
     ConfigEntry* e = first;
     uint8_t row = kListFirstRow;
     listWindow.bottomEntry = nullptr;
@@ -323,7 +326,7 @@ void DrawConfigPage(ConfigEntry* first) {
 }
 
 void DrawScrollMarks() {
-    const UiColors& c = uiColors;
+    const UiColors& c = desktopColors;
     bool above = listWindow.topEntry && listWindow.topEntry != FirstEntry();
     bool below = listWindow.bottomEntry && listWindow.bottomEntry->next;
     PutText(kMarkColumn, kMarkUpRow, c.descriptionText, c.popupBackground, above ? "\x1E" : " ");
@@ -333,8 +336,8 @@ void DrawScrollMarks() {
 void DesktopKeyLoop() {
     if (!configUnavailable) {
         listWindow.barRow = kListFirstRow;
-        BarInit(kListLeft, kListFirstRow, kListRight, listWindow.barLimit, Brighten(uiColors.popupBackground),
-                Darken(uiColors.descriptionText));
+        BarInit(kListLeft, kListFirstRow, kListRight, listWindow.barLimit, Brighten(desktopColors.popupBackground),
+                Darken(desktopColors.descriptionText));
         MarkBarRow();
         DrawScrollMarks();
     }
@@ -352,7 +355,6 @@ void DesktopKeyLoop() {
 }
 
 void RunDesktop() {
-    desktopColors = uiColors;
     if (configUnavailable) {
         SetHelpContext(10);
     } else {
