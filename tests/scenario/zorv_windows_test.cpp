@@ -8,7 +8,7 @@
 #include <string>
 
 #include "../tmux/tmux_session.h"
-#include "vpc/ram.h"
+#include "vpc/machine/ram.h"
 #include "zorv_scenario.h"
 
 namespace {

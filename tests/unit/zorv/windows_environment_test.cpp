@@ -14,9 +14,9 @@
 #include "ui/console.h"
 #include "ui/help.h"
 #include "ui/screen.h"
-#include "vpc/inprocess.h"
-#include "vpc/machine.h"
-#include "vpc/testpc.h"
+#include "vpc/machine/machine.h"
+#include "vpc/testing/inprocess.h"
+#include "vpc/testing/testpc.h"
 #include "windows/environment.h"
 
 namespace {
