@@ -2,14 +2,17 @@
 
 #include "editor/dialog.h"
 #include "editor/variantfiles.h"
+#include "windows/colors.h"
+#include "windows/information.h"
+#include "windows/screenview.h"
+#include "windows/setup.h"
 
 void RunDesktopCommand(DesktopCommand command) {
     switch (command) {
-        case DesktopCommand::Colors:
-        case DesktopCommand::Setup:
-        case DesktopCommand::Screen:
-        case DesktopCommand::Info:
-            break;
+        case DesktopCommand::Colors: ShowColors(); break;
+        case DesktopCommand::Setup: ShowSetup(); break;
+        case DesktopCommand::Screen: ShowDosScreen(); break;
+        case DesktopCommand::Info: ShowMemoryInformation(); break;
         case DesktopCommand::CreateCopy: CreateConfiguration(CreateSource::CopyHighlighted); break;
         case DesktopCommand::CreatePattern: CreateConfiguration(CreateSource::PatternFiles); break;
         case DesktopCommand::CreateWorking: CreateConfiguration(CreateSource::WorkingFiles); break;

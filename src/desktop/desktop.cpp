@@ -36,7 +36,7 @@ enum : uint8_t {
 void MarkHotkey(const ConfigEntry* e, uint8_t row) {
     if (!e || e->hotkeyColumn == 0) return;
     uint8_t x = uint8_t(e->hotkeyColumn + kListLeft - 1);
-    SetForeground(x, row, x, row, uiColors.titleText);
+    SetForeground(x, row, x, row, desktopColors.titleText);
 }
 
 void MarkBarRow() { MarkHotkey(configList.last, listWindow.barRow); }
@@ -70,7 +70,7 @@ const char kEmptyListKeyLine[] = " F6-Create ";
 // The key line on the bottom frame row of the Memory Configurations window,
 // written over the frame line in the window's bevel shade.
 void DrawWindowKeyLine(const char* keyLine) {
-    const UiColors& c = uiColors;
+    const UiColors& c = desktopColors;
     uint8_t line = IsMonochrome() ? c.popupText : Darken(c.popupBackground);
     FillCells(4, 22, 76, 22, line, c.popupBackground, 0xC4);
     PutTextCentered(1, 80, 22, c.popupText, c.popupBackground, keyLine);
@@ -277,6 +277,9 @@ bool NormalKey(const KeyCode& key) {
 ConfigEntry* FirstEntry() { return configList.sentinel ? configList.sentinel->next : nullptr; }
 
 void DrawDesktop() {
+    // The desktop and its window keep the colours they start with; a colour
+    // change of the run goes to the popups drawn afterwards.
+    desktopColors = uiColors;
     const UiColors& c = uiColors;
     if (automaticMode) {
         FillCells(1, 1, 80, 25, 0x07, 0x00, ' ');
@@ -302,7 +305,7 @@ void DrawDesktop() {
 }
 
 void DrawConfigWindow() {
-    const UiColors& c = uiColors;
+    const UiColors& c = desktopColors;
     OpenWindow(3, 4, 77, 22, c.popupText, c.popupBackground, kStylePopup);
     PutTextCentered(1, 80, 4, c.titleText, c.popupBackground, " Memory Configurations ");
     PutTextCentered(1, 80, 22, c.popupText, c.popupBackground, kWindowKeyLine);
@@ -314,7 +317,7 @@ void DrawConfigWindow() {
 }
 
 void ShowActiveEntry(const ConfigEntry* entry, bool modified) {
-    const UiColors& c = uiColors;
+    const UiColors& c = desktopColors;
     if (modified) PutText(7, 5, c.popupText, c.popupBackground, " Active (?) ");
     FillCells(6, 6, 74, 6, c.descriptionText, c.popupBackground, ' ');
     PutTextCentered(6, 74, 6, c.descriptionText, c.popupBackground,
@@ -322,7 +325,7 @@ void ShowActiveEntry(const ConfigEntry* entry, bool modified) {
 }
 
 void DrawConfigPage(ConfigEntry* first) {
-    const UiColors& c = uiColors;
+    const UiColors& c = desktopColors;
     ConfigEntry* e = first;
     uint8_t row = kListFirstRow;
     listWindow.bottomEntry = nullptr;
@@ -338,7 +341,7 @@ void DrawConfigPage(ConfigEntry* first) {
 }
 
 void DrawScrollMarks() {
-    const UiColors& c = uiColors;
+    const UiColors& c = desktopColors;
     bool above = listWindow.topEntry && listWindow.topEntry != FirstEntry();
     bool below = listWindow.bottomEntry && listWindow.bottomEntry->next;
     PutText(kMarkColumn, kMarkUpRow, c.descriptionText, c.popupBackground, above ? "\x1E" : " ");
@@ -348,8 +351,8 @@ void DrawScrollMarks() {
 void DesktopKeyLoop() {
     if (!configUnavailable) {
         listWindow.barRow = kListFirstRow;
-        BarInit(kListLeft, kListFirstRow, kListRight, listWindow.barLimit, Brighten(uiColors.popupBackground),
-                Darken(uiColors.descriptionText));
+        BarInit(kListLeft, kListFirstRow, kListRight, listWindow.barLimit, Brighten(desktopColors.popupBackground),
+                Darken(desktopColors.descriptionText));
         listWindow.barShown = true;
         if (configList.last) {
             MarkBarRow();
@@ -372,7 +375,6 @@ void DesktopKeyLoop() {
 }
 
 void RunDesktop() {
-    desktopColors = uiColors;
     if (configUnavailable) {
         SetHelpContext(10);
     } else {
@@ -440,7 +442,7 @@ void RemoveHighlightedEntry() {
         listWindow.topEntry = nullptr;
     }
     DeleteConfigEntry(gone);
-    const UiColors& c = uiColors;
+    const UiColors& c = desktopColors;
     FillCells(kListLeft, kMarkUpRow, kListRight, kMarkDownRow, c.descriptionText, c.popupBackground, ' ');
     DrawConfigPage(listWindow.topEntry);
     if (!configList.last) {

@@ -23,8 +23,9 @@ struct ListWindow {
 };
 extern ListWindow listWindow;
 
-// The six colours as the desktop loop started (taken by RunDesktop, for the
-// Colors window to compare its changes with).
+// The six colours as the desktop started (taken by DrawDesktop): the
+// desktop and the Memory Configurations window are drawn in them for the
+// whole run, while a saved colour change goes to the popups only.
 extern UiColors desktopColors;
 
 // Start-up step 16, both modes: the whole desktop (interactive) or the

@@ -185,13 +185,6 @@ TEST(ZorvDesktop, ShiftCtrlAndAltF9ChangeFilesWithoutAReboot) {
     EXPECT_EQ(cfg.find("DSK *"), std::string::npos) << cfg;
 }
 
-TEST(ZorvDesktop, F2ToF5DoNothingYet) {
-    Pc pc = scenario::NewPc();
-    RunResult r = scenario::Run(pc, "ZORV", "dump before F2 F3 F4 F5 dump after F10 Y");
-    EXPECT_EQ(r.dumps["after"], r.dumps["before"]);
-    EXPECT_EQ(r.status, 0);
-}
-
 }  // namespace
 
 namespace {
