@@ -10,8 +10,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "platform/bios.h"
@@ -20,6 +18,7 @@
 #include "vpc/dos/memory.h"
 #include "vpc/dos/placeholders.h"
 #include "vpc/dos/process.h"
+#include "vpc/dos/program_size.h"
 #include "vpc/dos/program_end.h"
 #include "vpc/fs/dosfs.h"
 #include "vpc/machine/machine.h"
@@ -33,8 +32,6 @@ namespace vpc {
 
 namespace {
 
-constexpr const char* kSizeMarker = "ZVPC-PROGRAM-KB=";
-
 // This process is a fork of its parent (a secondary command interpreter):
 // it ends without running the parent's exit handlers.
 bool forkedChild = false;
@@ -43,27 +40,13 @@ int32_t SelfPid() { return M().inProcess ? 0 : int32_t(getpid()); }
 
 // The program block size a host executable states, in paragraphs.
 uint32_t ProgramParagraphs(const std::string& hostPath) {
-    std::ifstream in(hostPath, std::ios::binary | std::ios::ate);
-    std::string data;
-    if (in) {
-        data.resize(size_t(in.tellg()));
-        in.seekg(0);
-        in.read(data.data(), std::streamsize(data.size()));
-        data.resize(size_t(in.gcount()));
+    uint32_t kb = 0;
+    int fd = open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        kb = StatedProgramKb(fd);
+        close(fd);
     }
-    size_t markerLength = std::strlen(kSizeMarker);
-    for (size_t at = data.find(kSizeMarker); at != std::string::npos; at = data.find(kSizeMarker, at + 1)) {
-        size_t i = at + markerLength;
-        uint32_t kb = 0;
-        size_t digits = 0;
-        while (i < data.size() && data[i] >= '0' && data[i] <= '9' && digits < 4) {
-            kb = kb * 10 + uint32_t(data[i] - '0');
-            ++i;
-            ++digits;
-        }
-        if (digits && i < data.size() && data[i] == ';' && kb >= 5 && kb <= 640) return kb * 64;
-    }
-    return kDefaultProgramKb * 64;
+    return (kb ? kb : kDefaultProgramKb) * 64;
 }
 
 std::string TailForTrace(const std::string& tail) {

@@ -20,7 +20,7 @@ namespace vpc {
 constexpr uint16_t kPspParagraphs = 0x10;
 constexpr uint16_t kStubAreaParagraphs = 0x40;  // 64 handler stubs
 // A host executable's program block: its DOS image, the 16 KB stack and the
-// 64 KB heap. An executable can state another size with a marker
+// 64 KB heap. An executable can state another size in an ELF note
 // (vpc/dos/program_size.h).
 constexpr uint32_t kDefaultProgramKb = 160;
 // The resident part of the command interpreter.

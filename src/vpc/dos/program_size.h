@@ -5,9 +5,28 @@
 //
 //     ZVPC_PROGRAM_SIZE_KB(96);
 //
-// The statement puts the text "ZVPC-PROGRAM-KB=96;" into the executable's
-// data, where DOS EXEC finds it. Sizes run from 5 to 640 KB.
+// The statement is an ELF note (owner "ZVPC", type 1, the size in KB as a
+// 32-bit word). The linker puts notes at the front of the file, in a note
+// segment the program headers point at, so DOS EXEC reads a few hundred
+// bytes to find it, however large the executable. Sizes run from 5 to 640 KB.
 #pragma once
 
-#define ZVPC_PROGRAM_SIZE_KB(kb) \
-    extern "C" [[gnu::used]] const char zvpcProgramSizeMarker[] = "ZVPC-PROGRAM-KB=" #kb ";"
+#include <cstdint>
+
+#define ZVPC_PROGRAM_SIZE_KB(kb)                                                        \
+    static_assert((kb) >= 5 && (kb) <= 640, "a program block is 5 to 640 KB");          \
+    asm(".pushsection .note.zvpc.program-size, \"a\", @note\n"                          \
+        ".balign 4\n"                                                                   \
+        ".long 5, 4, 1\n" /* owner's length with its NUL, description length, type */ \
+        ".asciz \"ZVPC\"\n"                                                             \
+        ".balign 4\n"                                                                   \
+        ".long " #kb "\n"                                                               \
+        ".popsection")
+
+namespace vpc {
+
+// The size the executable open on `fd` states, in KB; 0 when it states
+// none (or is no ELF file).
+uint32_t StatedProgramKb(int fd);
+
+}  // namespace vpc
