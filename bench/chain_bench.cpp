@@ -104,7 +104,7 @@ void Pairs(const char* what, const std::vector<double>& ratios) {
 int main(int argc, char** argv) {
     int rounds = argc > 1 ? std::atoi(argv[1]) : 20;
     if (rounds < 1) rounds = 1;
-    const std::string floorProgram = scenario::BinPath("bench_floor");
+    const std::string floorProgram = scenario::BinPath("floor_empty");
     const std::string zorvpc = scenario::BinPath("zorvpc");
     scenario::Pc bootPc = scenario::NewPc();
     const std::vector<std::string> bootArgs = {zorvpc, "run", bootPc.dir, "--", ""};
