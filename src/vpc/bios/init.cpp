@@ -81,7 +81,7 @@ void AttachBiosHandlers() { SetBuiltinHandlers(CallBuiltinHandler); }
 
 void InitBios() {
     PrivateArea& p = P();
-    std::memset(Real(0), 0, kRealMemorySize);
+    ClearRealMemory();
     BiosState& b = p.bios;
     b.port60 = 0;
     b.cmosIndex = 0;

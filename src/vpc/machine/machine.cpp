@@ -64,6 +64,7 @@ bool CreateRam(const std::string& ramPath, const std::string& pcDir, std::string
     if (!ok) return false;
     InitHeader(machine.priv, pcDir);
     machine.inProcess = false;
+    machine.realMemoryZero = true;
     machine.ramPath = ramPath;
     attached = true;
     return true;
@@ -110,9 +111,16 @@ void AttachInProcess(const InProcessEnds& ends) {
     machine.priv = reinterpret_cast<PrivateArea*>(machine.ram + kPrivateOffset);
     InitHeader(machine.priv, "");
     machine.inProcess = true;
+    machine.realMemoryZero = true;
     machine.inProcessEnds = ends;
     machine.ramPath.clear();
     attached = true;
+}
+
+void ClearRealMemory() {
+    Machine& m = M();
+    if (!m.realMemoryZero) std::memset(m.ram, 0, kRealMemorySize);
+    m.realMemoryZero = false;
 }
 
 void Detach() {

@@ -21,6 +21,7 @@ struct Machine {
     uint8_t* ram = nullptr;        // kRamFileSize bytes: real memory, then the private area
     PrivateArea* priv = nullptr;
     bool inProcess = false;        // a test machine inside this process, no RAM file
+    bool realMemoryZero = false;   // real memory untouched since the image was made
     InProcessEnds inProcessEnds;   // set when inProcess
     std::string ramPath;
 };
@@ -38,6 +39,11 @@ bool AttachRam(const std::string& ramPath, std::string& error);
 // `ends` takes over where a program or the PC would end the process.
 void AttachInProcess(const InProcessEnds& ends);
 void Detach();
+
+// Real memory all zero again, as at power-on (the BIOS's first step). An
+// image just made is zero already and is left alone: touching every page
+// of it would cost more than the rest of a boot.
+void ClearRealMemory();
 
 // Pointer to real-memory linear address `linear` (no bounds check beyond
 // the real-memory size; callers stay below kRealMemorySize).
