@@ -187,11 +187,15 @@ TEST_F(VpcDos, ExecErrorsForBigProgramsAndFilesThatAreNoProgram) {
     PutProgram(*pc_, "C:\\ECHOARGS.EXE", "ECHOARGS.EXE");
     PutProgram(*pc_, "C:\\BIGPROG.EXE", "BIGPROG.EXE");
     scenario::WriteDosFile(*pc_, "C:\\TEXT.EXE", "just text\r\n");
+    scenario::WriteDosFile(*pc_, "C:\\BROKEN.EXE", std::string("\x7F" "ELF") + std::string(200, 'x'));
     RunResult r = scenario::Run(*pc_, "BIGPROG", "");
     EXPECT_EQ(r.status, 1);
     EXPECT_TRUE(Has(r.screen, "Program too big to fit in memory")) << r.screen;
 
     r = scenario::Run(*pc_, "ECHOARGS /EXEC:C:\\TEXT.EXE", "");
+    EXPECT_TRUE(Has(r.screen, "CHILD=[11,0]")) << r.screen;
+    // An ELF file the host cannot load is no program either.
+    r = scenario::Run(*pc_, "ECHOARGS /EXEC:C:\\BROKEN.EXE", "");
     EXPECT_TRUE(Has(r.screen, "CHILD=[11,0]")) << r.screen;
     r = scenario::Run(*pc_, "ECHOARGS /EXEC:C:\\BIGPROG.EXE", "");
     EXPECT_TRUE(Has(r.screen, "CHILD=[8,0]")) << r.screen;

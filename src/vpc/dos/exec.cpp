@@ -2,6 +2,7 @@
 // simulated programs in this process, the secondary command interpreter as
 // a forked child; and what a parent checks when its child has ended.
 #include <fcntl.h>
+#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/bios.h"
 #include "platform/dos.h"
@@ -28,6 +30,8 @@
 #include "vpc/term/headless.h"
 #include "vpc/term/terminal.h"
 
+extern char** environ;
+
 namespace vpc {
 
 namespace {
@@ -37,17 +41,6 @@ namespace {
 bool forkedChild = false;
 
 int32_t SelfPid() { return M().inProcess ? 0 : int32_t(getpid()); }
-
-// The program block size a host executable states, in paragraphs.
-uint32_t ProgramParagraphs(const std::string& hostPath) {
-    uint32_t kb = 0;
-    int fd = open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd >= 0) {
-        kb = StatedProgramKb(fd);
-        close(fd);
-    }
-    return (kb ? kb : kDefaultProgramKb) * 64;
-}
 
 std::string TailForTrace(const std::string& tail) {
     size_t i = 0;
@@ -126,61 +119,58 @@ ProcessEntry MakeEntry(uint16_t psp, uint16_t env, const std::string& path, Proc
     return e;
 }
 
+// The host environment of a program DOS EXEC starts: this process's, with
+// the PC's RAM image and the program's PSP named for the start-up code.
+std::vector<std::string> ProgramEnvironment(uint16_t psp) {
+    std::vector<std::string> env;
+    std::string ram = std::string(kEnvRam) + "=", own = std::string(kEnvPsp) + "=";
+    for (char** e = environ; *e; ++e)
+        if (std::strncmp(*e, ram.c_str(), ram.size()) != 0 && std::strncmp(*e, own.c_str(), own.size()) != 0)
+            env.emplace_back(*e);
+    char pspText[8];
+    std::snprintf(pspText, sizeof pspText, "%04X", psp);
+    env.push_back(ram + M().ramPath);
+    env.push_back(own + pspText);
+    return env;
+}
+
 uint16_t RunHostExecutable(const std::string& path, const std::string& hostPath, const std::string& tail,
                            uint8_t& exitCode) {
     if (M().inProcess) return 5;  // a test PC has no RAM file a child could attach to
+    int fd = open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return 2;
     struct stat st {};
-    if (stat(hostPath.c_str(), &st) != 0) return 2;
-    if (!(st.st_mode & S_IXUSR)) chmod(hostPath.c_str(), st.st_mode | S_IXUSR | S_IXGRP | S_IXOTH);
+    if (fstat(fd, &st) == 0 && !(st.st_mode & S_IXUSR)) fchmod(fd, st.st_mode | S_IXUSR | S_IXGRP | S_IXOTH);
+    uint32_t kb = StatedProgramKb(fd);
+    close(fd);
 
     uint16_t psp = 0, env = 0;
-    uint32_t paragraphs = ProgramParagraphs(hostPath);
+    uint32_t paragraphs = (kb ? kb : kDefaultProgramKb) * 64;
     if (CreateProgramBlocks(path, tail, OwnPsp(), DosOwnEnvironmentSegment(), paragraphs, psp, env) != 0) return 8;
     if (!PushProcess(MakeEntry(psp, env, path, ProcessKind::Program))) {
         McbFreeOwnedBy(psp);
         return 8;
     }
-    int report[2];
-    if (pipe2(report, O_CLOEXEC) != 0) {
-        PopProcess();
-        McbFreeOwnedBy(psp);
-        return 8;
-    }
     TraceEvent("exec " + path + TailForTrace(tail));
     std::fflush(nullptr);
-    char pspText[8];
-    std::snprintf(pspText, sizeof pspText, "%04X", psp);
-    pid_t pid = fork();
-    if (pid == 0) {
-        close(report[0]);
-        setenv(kEnvRam, M().ramPath.c_str(), 1);
-        setenv(kEnvPsp, pspText, 1);
-        char* argv[] = {const_cast<char*>(hostPath.c_str()), nullptr};
-        execv(hostPath.c_str(), argv);
-        int err = errno;
-        ssize_t w = write(report[1], &err, sizeof err);
-        (void)w;
-        _exit(127);
-    }
-    close(report[1]);
-    if (pid < 0) {
-        close(report[0]);
+    std::vector<std::string> environment = ProgramEnvironment(psp);
+    std::vector<char*> envp;
+    for (std::string& e : environment) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    char* argv[] = {const_cast<char*>(hostPath.c_str()), nullptr};
+    // A spawn shares this process's memory until the program is loaded:
+    // nothing of this (large) process is copied for a child that replaces
+    // it at once. It reports a program the host cannot load as an error.
+    pid_t pid = 0;
+    int err = posix_spawn(&pid, hostPath.c_str(), nullptr, nullptr, argv, envp.data());
+    if (err != 0) {
         PopProcess();
         McbFreeOwnedBy(psp);
-        return 8;
+        return err == EAGAIN || err == ENOMEM ? 8 : 11;
     }
     CurrentProcess()->hostPid = int32_t(pid);
-    int err = 0;
-    ssize_t got = read(report[0], &err, sizeof err);
-    close(report[0]);
     int status = 0;
     WaitFor(pid, status);
-    if (got == ssize_t(sizeof err)) {
-        // The host could not start it: not a runnable executable after all.
-        PopProcess();
-        McbFreeOwnedBy(psp);
-        return 11;
-    }
     exitCode = AfterChild(pid, status, psp, path);
     return 0;
 }
