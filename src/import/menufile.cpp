@@ -62,6 +62,14 @@ void FreeList(T*& head) {
     }
 }
 
+void OpenFile(const MenuFile& file, TextFile& f) {
+    if (file.memData)
+        AssignTextMemory(f, file.path, file.memData, file.memSize);
+    else
+        AssignText(f, file.path);
+    CheckedReset(f);
+}
+
 const BlockHeader* HeaderAt(const MenuFile& file, uint16_t number) {
     const BlockHeader* h = file.headers;
     for (uint16_t i = 1; h && i < number; ++i) h = h->next;
@@ -177,8 +185,7 @@ private:
     // Lines startLine..endLine (endLine 0: to the end of the file).
     void Body(uint16_t startLine, uint16_t endLine, const NameChain& inside) {
         TextFile f;
-        AssignText(f, file_.path);
-        CheckedReset(f);
+        OpenFile(file_, f);
         String255 line;
         uint16_t number = 0;
         while (IoStatus == 0 && !TextEof(f) && !result.stopped) {
@@ -244,11 +251,16 @@ ShortString<16> ConfigKeyword(const String255& line, String255* value) {
     return ShortString<16>(word);
 }
 
+bool ScanMenuText(const uint8_t* data, uint32_t size, MenuFile& file) {
+    file.memData = data;
+    file.memSize = size;
+    return ScanMenuFile("CONFIG.SYS", file);
+}
+
 bool ScanMenuFile(const String255& path, MenuFile& file) {
     file.path = path;
     TextFile f;
-    AssignText(f, path);
-    CheckedReset(f);
+    OpenFile(file, f);
     String255 line;
     uint16_t block = 0;
     uint32_t number = 0;

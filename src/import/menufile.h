@@ -54,6 +54,9 @@ struct MenuBlockName {
 
 struct MenuFile {
     ShortString<79> path;
+    // Bytes that stand for the file instead of the drive (tests, fuzzing).
+    const uint8_t* memData = nullptr;
+    uint32_t memSize = 0;
     BlockHeader* headers = nullptr;
     MenuLine* menuLines = nullptr;
     MenuBlockName* menuBlocks = nullptr;
@@ -66,6 +69,8 @@ struct MenuFile {
 // when the heap ran short (the list nodes need 12,288 free bytes each) or
 // the file has more than 65,535 lines.
 bool ScanMenuFile(const String255& path, MenuFile& file);
+// The same for CONFIG.SYS bytes in memory (kept by the caller while `file` lives).
+bool ScanMenuText(const uint8_t* data, uint32_t size, MenuFile& file);
 void FreeMenuFile(MenuFile& file);
 
 // What one item's boot processes, line by line, to `sink`.

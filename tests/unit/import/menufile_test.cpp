@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "../../support/menu_reach.h"
 #include "../shared/errors_testpc.h"
 #include "import/menufile.h"
 #include "vpc/machine/boot_config.h"
@@ -13,37 +14,7 @@
 
 namespace {
 
-struct Item {
-    std::string number, block, text;
-    bool operator==(const Item&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const Item& i) { return out << i.number << " " << i.block << " / " << i.text; }
-
-// What the PC's menus offer: every MENUITEM reached from [MENU] through the
-// submenus a user can open (not one already open on the way, not one
-// without entries), each block once.
-void Reach(const vpc::StartupFile& file, const std::string& menuName, const std::string& prefix,
-           std::vector<std::string> open, std::vector<Item>& out) {
-    vpc::StartupMenu menu;
-    if (!vpc::FindMenu(file, menuName, menu)) return;
-    open.push_back(vpc::UpperAscii(menuName));
-    for (size_t k = 0; k < menu.entries.size(); ++k) {
-        const vpc::MenuEntry& e = menu.entries[k];
-        std::string number = prefix + (prefix.empty() ? "" : ".") + std::to_string(k + 1);
-        std::string upper = vpc::UpperAscii(e.block);
-        if (e.submenu) {
-            vpc::StartupMenu sub;
-            bool isOpen = false;
-            for (const std::string& o : open) isOpen = isOpen || o == upper;
-            if (!isOpen && vpc::FindMenu(file, upper, sub)) Reach(file, upper, number, open, out);
-            continue;
-        }
-        bool seen = false;
-        for (const Item& i : out) seen = seen || vpc::UpperAscii(i.block) == upper;
-        if (!seen) out.push_back({number, e.block, e.text});
-    }
-}
+using menureach::Item;
 
 void Collect(void* context, const String255& line) {
     static_cast<std::vector<std::string>*>(context)->push_back(std::string(line.CharData(), size_t(line.Length())));
@@ -68,8 +39,7 @@ protected:
         ASSERT_TRUE(ScanMenuFile("C:\\CONFIG.SYS", file_));
         ASSERT_EQ(IoStatus, 0);
         vpc::StartupFile pc = vpc::ParseStartupFile(text, true);
-        std::vector<Item> offered;
-        Reach(pc, "MENU", "", {}, offered);
+        std::vector<Item> offered = menureach::Reachable(pc);
         std::vector<Item> imported;
         for (const MenuItem* m = file_.items; m; m = m->next) imported.push_back({Str(m->number), Str(m->block), Str(m->text)});
         EXPECT_EQ(imported, offered);
