@@ -226,4 +226,26 @@ TEST(DosStartupSwitches, SlashFSkipsTheTwoSecondsAndSlashNTheKeys) {
     EXPECT_TRUE(Has(r.trace, "09:00:02.00 config FILES=30")) << r.trace;
 }
 
+// MENUDEFAULT=...,0 takes the default without showing the menu, unless F8
+// asks to confirm; NUMLOCK= of the menu block, then of a carried-out line,
+// sets the Num Lock bit of the BIOS shift flags (0040:0017, bit 5).
+TEST(DosStartupSettings, ATimeoutOfZeroAndNumLock) {
+    Pc pc = scenario::NewPc(false);
+    const std::string menu = Crlf({"[MENU]", "MENUITEM=A", "MENUITEM=B", "MENUDEFAULT=B,0", "NUMLOCK=ON", "[B]", "FILES=30"});
+    auto numLock = [&pc] { return (uint8_t(scenario::ReadFile(pc.dir + "/ram").at(0x417)) & 0x20) != 0; };
+    scenario::WriteDosFile(pc, "C:\\CONFIG.SYS", menu + Crlf({"[A]"}));
+    RunResult r = scenario::Run(pc, "SET", "");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_TRUE(Has(r.trace, "09:00:02.00 config FILES=30")) << r.trace;
+    EXPECT_TRUE(Has(r.screen, "CONFIG=B ")) << r.screen;
+    EXPECT_TRUE(numLock());
+
+    scenario::WriteDosFile(pc, "C:\\CONFIG.SYS", menu + Crlf({"NUMLOCK=OFF", "[A]"}));
+    r = scenario::Run(pc, "SET", "F8 dump shown Enter y y y prompt");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(Trimmed(r.dumps["shown"], 6), "   2. B") << r.dumps["shown"];
+    EXPECT_TRUE(Has(r.screen, "NUMLOCK=OFF [Y,N]?Y")) << r.screen;
+    EXPECT_FALSE(numLock());
+}
+
 }  // namespace
