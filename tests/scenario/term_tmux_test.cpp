@@ -13,8 +13,7 @@ protected:
     void SetUp() override {
         if (!tmux::Available()) GTEST_SKIP() << "tmux is not installed (CI installs it)";
         pc_ = scenario::NewPc(false);
-        // In a terminal the start-up's two seconds for F5 and F8 are real ones.
-        scenario::WriteDosFile(pc_, "C:\\CONFIG.SYS", "SWITCHES=/F\r\n" + scenario::ReadDosFile(pc_, "C:\\CONFIG.SYS"));
+        scenario::SkipStartupMoment(pc_);
         scenario::WriteFile(scenario::HostPath(pc_, "C:\\TERMDEMO.EXE"),
                             scenario::ReadFile(scenario::BinPath("TERMDEMO.EXE")));
         std::string chmod = "chmod +x ";
