@@ -4,10 +4,11 @@
 // cancels (IoStatus = -1) or quits. While no handler is installed, or while
 // IoStatus is not 0, every operation returns at once without doing anything.
 //
-// Rewriting an existing file goes through a sibling: the new content is
-// written to a temporary file in the same directory, and only when the
-// close has completed does it replace the original. A cancel or a quit
-// during the write leaves the original as it was.
+// A rewrite (CheckedRewrite, CheckedRewriteFile, CheckedResetFile for
+// writing) replaces the file only when the close has completed: DOS writes
+// it as a whole and puts it in place in one step (platform/dos.h). A cancel
+// or a quit during the write gives the rewrite up, and the file stays as
+// it was.
 #pragma once
 
 #include <cstdint>
@@ -28,16 +29,14 @@ enum FileState : uint8_t {
 };
 
 // What text and record files share: the name given at assignment (the one
-// messages show), the DOS handle and the state of a rewrite through a sibling.
+// messages show), the DOS handle and whether it rewrites the file.
 struct FileVar {
     ShortString<79> name;
     DosHandle handle = 0;
     bool handleOpen = false;
     uint8_t state = kFileClosed;
 
-    bool viaSibling = false;         // writing to `siblingName`, replacing `name` at the close
-    uint8_t closeStep = 0;           // how far the close has come (resumed after a retry)
-    ShortString<79> siblingName;
+    bool rewriting = false;          // the handle writes `name`; given up unless closed
     FileVar* nextPending = nullptr;  // list of rewrites not yet closed
     bool pendingListed = false;
 

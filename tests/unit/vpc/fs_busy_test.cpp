@@ -153,7 +153,7 @@ TEST_F(BusyTest, ExecutableRewriteKeepsTheOldFileIntactWhenTheWriteFails) {
         Running run(Host('C', "SLEEP.EXE"));
         if (!run.Busy()) GTEST_SKIP() << "this host lets running executables be written";
         vpc::P().fs.drives[2].freeBytes = c.freeBytes;
-        vpc::P().machine.drives[2].faults.writeError = c.writeError;
+        vpc::P().fs.drives[2].writeError = c.writeError;  // the drive's fault while the PC runs
         DosHandle h = 0;
         ASSERT_EQ(DosOpen("C:\\SLEEP.EXE", kOpenReadWrite, h), 0);
         uint32_t pos = 0;
@@ -171,7 +171,7 @@ TEST_F(BusyTest, ExecutableRewriteKeepsTheOldFileIntactWhenTheWriteFails) {
         }
         ExpectUnchanged();
         EXPECT_EQ(vpc::P().fs.drives[2].freeBytes, c.freeBytes) << "the space the sibling used comes back";
-        vpc::P().machine.drives[2].faults.writeError = 0;
+        vpc::P().fs.drives[2].writeError = 0;
     }
 }
 
