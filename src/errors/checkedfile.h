@@ -121,5 +121,5 @@ uint8_t ProbeFile(const String255& name);
 // ShortenPath(name, 35) + " - " + ErrorText(error).
 String255 IoErrorMessage(const String255& name, int16_t error);
 
-// INSTALL only: the size of an open record file in bytes.
+// The size of an open record file in bytes.
 void CheckedFileSize(RecordFile& f, uint32_t& size);

@@ -31,11 +31,18 @@ enum class ScriptOp : uint8_t {
     Eject = 6,
     Protect = 7,
     Unprotect = 8,
+    Drive = 9,     // drive `drive`: `setting` becomes `arg`
 };
+
+// What a `drive` token of a key script changes.
+enum class DriveSetting : uint8_t { NotReady = 0, WriteProtected = 1, ReadError = 2, WriteError = 3, Free = 4 };
+constexpr uint32_t kHostFree = 0xFFFFFFFFu;  // Free: the host's figure again
 
 struct ScriptEvent {
     ScriptOp op = ScriptOp::Key;
     HostKey key;
+    uint8_t drive = 0;  // Drive: 0 = A
+    DriveSetting setting = DriveSetting::NotReady;
     uint32_t arg = 0;
     uint32_t line = 0;  // line of the key script, for messages (0: the command line)
 };
