@@ -40,7 +40,7 @@ bool ListDirectory(const std::string& hostDir, std::vector<Entry>& out) {
     }
     while (dirent* de = readdir(dir)) {
         Entry e;
-        if (!HostNameToFcb(de->d_name, e.name)) continue;
+        if (!HostNameToFcb(de->d_name, e.name) || DeviceNamed(e.name) != DeviceKind::None) continue;
         if (fstatat(dfd, de->d_name, &e.st, AT_SYMLINK_NOFOLLOW) != 0 || !VisibleEntry(e.st)) continue;
         e.hostName = de->d_name;
         out.push_back(std::move(e));
