@@ -20,11 +20,15 @@ using scenario::RunResult;
 
 const char* const kDiskCache = "\"/Disk Cache (maximum memory available as a disk cache)\" DSK *";
 
-// The PC's host files with no part in DOS's view: siblings of rewrites.
+// The PC's host files with no part in DOS's view: new versions of files
+// (in a drive's work folder or beside the file) and the programs' own
+// temporary files.
 int Siblings(const Pc& pc) {
     int n = 0;
     for (auto& e : std::filesystem::recursive_directory_iterator(pc.dir + "/drives")) {
+        if (!e.is_regular_file()) continue;
         std::string name = e.path().filename().string();
+        if (e.path().parent_path().filename() == ".zorvpc-new") ++n;
         if (name.rfind(".zorvpc-", 0) == 0 && name != ".zorvpc-attributes") ++n;
         if (name.find(".$$$") != std::string::npos) ++n;
     }

@@ -76,7 +76,7 @@ Store& Load(uint8_t drive) {
 }
 
 bool Save(uint8_t drive, Store& s) {
-    std::string path = DriveRoot(drive) + "/" + kStoreName;
+    std::string root = DriveRoot(drive), path = root + "/" + kStoreName;
     std::string text;
     for (const auto& [rel, value] : s.bits) {
         char head[8];
@@ -85,7 +85,7 @@ bool Save(uint8_t drive, Store& s) {
         text += rel;
         text += '\n';
     }
-    if (!ReplaceWith(path, text, 0644)) {
+    if (!ReplaceWith(root, path, text, 0644)) {
         s = Store{};  // read it again next time
         return false;
     }

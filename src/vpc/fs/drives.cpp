@@ -365,8 +365,10 @@ void InitFs() {
             disketteNumberUsed[n] = true;
             rt.biosNumber = n;
         }
-        // What a PC that was killed left behind on the drive.
-        fs::RemoveLeftovers(fs::DriveRoot(d));
+        // What a PC that was killed left behind on the drive; everywhere in
+        // the drives that are the PC's own, inside its folder.
+        std::string root = fs::DriveRoot(d), pc = P().pcDir;
+        fs::RemoveLeftovers(root, !pc.empty() && root.compare(0, pc.size() + 1, pc + "/") == 0);
     }
 }
 

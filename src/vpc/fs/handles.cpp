@@ -31,13 +31,14 @@ struct OpenFile {
     DeviceKind device = DeviceKind::None;
     uint8_t drive = 0;
     uint8_t access = kOpenRead;
-    int fd = -1;              // the file itself: reads, and the writes of a file this handle made
+    int fd = -1;              // a file opened for reading
     uint32_t position = 0;
     std::string hostPath;     // the file as DOS names it
     std::string rel;          // its path on the drive, for the attribute store
-    // An existing file opened for writing or created over: the new version,
-    // which takes the file's place at the close.
+    // A file opened for writing or created: the new version, which takes the
+    // file's place (or its name, for a new file) at the close.
     NewVersion rewrite;
+    bool fresh = false;       // a new file: no old version to keep
     mode_t mode = 0;          // rewrite: the permissions the new version gets
     int64_t countedSize = 0;  // rewrite: the file's size as the free-space figure counted it before
     uint32_t openedTime = 0;  // rewrite: the file's date and time when it was opened
@@ -112,40 +113,57 @@ void Wrote(OpenFile& f, int64_t from, int64_t to) {
     if (f.missingAt >= 0 && from <= f.missingAt && to >= f.missingAt) f.missingAt = -1;
 }
 
-// Ends an open file. `keep`: a rewrite is put in place when it is complete;
-// otherwise (the process ended without closing it, the program gave it up)
-// the file stays as it was. Returns 0, or the DOS error that kept a rewrite
-// from its place (the handle then stays open for another try).
-uint16_t Finish(OpenFile& f, bool keep) {
+// How a handle ends: closed by the program, by DOS when the program ends,
+// or given up (DosAbandon).
+enum class Ending : uint8_t { Close, ProcessEnd, Abandon };
+
+// Whether the new version of `f` takes its place. A rewrite of an existing
+// file only when the program closes it and nothing it wrote went missing:
+// a close never replaces a whole file with part of one. A new file as DOS
+// would keep it, whatever fitted, unless it is given up.
+bool Keeps(const OpenFile& f, Ending how) {
+    if (how == Ending::Abandon) return false;
+    if (f.fresh) return true;
+    return how == Ending::Close && (f.written || f.timeSet) && f.missingAt < 0;
+}
+
+// Puts the new version of `f` in its place: 0 or a DOS error.
+uint16_t PutNewVersion(OpenFile& f) {
+    if (uint16_t err = DriveReady(f.drive)) return err;
+    if (WriteProtected(f.drive)) return kErrWriteProtected;
+    timespec times[2];
+    HostTimes(f.timeSet ? f.setTime : f.written ? DosNowPacked() : f.openedTime, times);
+    if (!f.written) {
+        // Only the date and time change: no new version is needed.
+        f.rewrite.Discard();
+        return host::SetTimesAt(f.hostPath, times) == 0 ? 0 : ErrnoToDos(errno);
+    }
+    int err = f.rewrite.Commit(f.mode, times);
+    return err == 0 ? 0 : ErrnoToDos(err);
+}
+
+// Ends an open file. Returns 0, or the DOS error that kept a new version
+// from its place when the program closed it (the handle then stays open
+// for another try).
+uint16_t Finish(OpenFile& f, Ending how) {
     if (f.kind != Kind::File) {
         f = OpenFile{};
         return 0;
     }
     if (f.rewrite.Active()) {
-        bool changed = f.written || f.timeSet;
-        if (keep && changed && f.missingAt < 0) {
-            if (uint16_t err = DriveReady(f.drive)) return err;
-            if (WriteProtected(f.drive)) return kErrWriteProtected;
-            timespec times[2];
-            HostTimes(f.timeSet ? f.setTime : f.written ? DosNowPacked() : f.openedTime, times);
-            if (!f.written) {
-                // Only the date and time change: no new version is needed.
-                f.rewrite.Discard();
-                if (host::SetTimesAt(f.hostPath, times) != 0) return ErrnoToDos(errno);
-            } else if (int err = f.rewrite.Commit(f.mode, times)) {
-                return ErrnoToDos(err);
-            }
-        } else {
+        bool kept = false;
+        if (Keeps(f, how)) {
+            uint16_t err = PutNewVersion(f);
+            if (err != 0 && how == Ending::Close) return err;
+            kept = err == 0;
+        }
+        if (!kept) {
             ChargeSpace(f.drive, f.countedSize - f.rewrite.Size());
             f.rewrite.Discard();
             f.written = f.created = false;
         }
-    } else {
-        if (f.timeSet) {
-            SetHostTime(f.fd, f.setTime, f.hostPath);
-        } else if (f.written) {
-            SetHostTime(f.fd, DosNowPacked(), f.hostPath);
-        }
+    } else if (f.timeSet) {
+        SetHostTime(f.fd, f.setTime, f.hostPath);
     }
     if (f.fd >= 0) close(f.fd);
     if (f.created) {
@@ -242,7 +260,7 @@ OpenFile NewFile(const Lookup& l, uint8_t access) {
 
 // Prepares `f` to rewrite the existing file `l` found: `empty` for a create.
 uint16_t BeginRewrite(OpenFile& f, const Lookup& l, bool empty) {
-    if (int err = f.rewrite.Begin(f.hostPath, empty, Busy(f.hostPath))) return ErrnoToDos(err);
+    if (int err = f.rewrite.Begin(DriveRoot(f.drive), f.hostPath, empty, Busy(f.hostPath))) return ErrnoToDos(err);
     f.mode = l.entry.st.st_mode & 07777;
     f.countedSize = int64_t(l.entry.st.st_size);
     f.openedTime = PackDosTime(l.entry.st.st_mtime);
@@ -269,7 +287,7 @@ namespace vpc {
 
 void CloseAllFiles() {
     for (fs::OpenFile& f : fs::table) {
-        fs::Finish(f, false);
+        fs::Finish(f, fs::Ending::ProcessEnd);
         f = fs::OpenFile{};
     }
     fs::tableReady = false;
@@ -292,22 +310,22 @@ uint16_t DosCreate(const char* path, uint8_t attributes, DosHandle& handle) {
     int slot = FreeSlot();
     if (slot < 0) return kErrTooManyOpen;
 
+    // A new version, empty to begin with, that replaces the file or, for a
+    // new file, takes the name at the close.
     OpenFile f = NewFile(l, kOpenReadWrite);
     f.written = true;
+    f.created = true;
+    f.createAttributes = attributes;
     if (l.found) {
-        // Over an existing file: a new version, empty to begin with.
         if (uint16_t err = BeginRewrite(f, l, true)) return err;
         if (attributes & kAttrRO) f.mode &= mode_t(~0222);
-        f.created = true;
-        f.createAttributes = attributes;
         ChargeSpace(l.drive, -f.countedSize);
     } else {
-        FolderTimeKeeper keep(f.hostPath);
-        f.fd = host::Create(f.hostPath, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                            (attributes & kAttrRO) ? 0444 : 0644);
-        if (f.fd < 0) return errno == EEXIST ? kErrAccessDenied : ErrnoToDos(errno);
-        SetHostTime(f.fd, DosNowPacked(), f.hostPath);
-        StoreAttributes(l.drive, f.rel, uint8_t((attributes & (kAttrH | kAttrS)) | kAttrA), false);
+        struct stat st {};
+        if (lstat(f.hostPath.c_str(), &st) == 0) return kErrAccessDenied;  // a host entry DOS does not see
+        if (int err = f.rewrite.Begin(DriveRoot(f.drive), f.hostPath, true, false)) return ErrnoToDos(err);
+        f.fresh = true;
+        f.mode = (attributes & kAttrRO) ? 0444 : 0644;
     }
     Install(slot, std::move(f));
     handle = DosHandle(slot);
@@ -343,13 +361,13 @@ uint16_t DosOpen(const char* path, DosOpenMode mode, DosHandle& handle) {
 uint16_t DosClose(DosHandle handle) {
     OpenFile* f = Get(handle);
     if (!f) return kErrInvalidHandle;
-    return Finish(*f, true);
+    return Finish(*f, Ending::Close);
 }
 
 uint16_t DosAbandon(DosHandle handle) {
     OpenFile* f = Get(handle);
     if (!f) return kErrInvalidHandle;
-    return Finish(*f, false);
+    return Finish(*f, Ending::Abandon);
 }
 
 uint16_t DosRead(DosHandle handle, void* buffer, uint16_t count, uint16_t& done) {

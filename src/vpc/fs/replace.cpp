@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -17,7 +18,8 @@ namespace vpc::fs {
 
 namespace {
 
-constexpr const char* kSiblingPrefix = ".zorvpc-";
+constexpr const char* kWorkFolder = ".zorvpc-new";
+constexpr const char* kSiblingPrefix = ".zorvpc-";  // of a sibling beside its file
 // The attribute store's temporary name before siblings replaced it.
 constexpr const char* kOldStoreTemp = ".zorvpc-attributes.new";
 // Folders below a drive's root that a DOS path of 64 characters can reach.
@@ -56,64 +58,110 @@ bool ReadAll(int fd, int64_t size, std::string& out) {
     return true;
 }
 
-void RemoveLeftoversIn(const std::string& dir, int depth) {
+// The process a sibling's name "<prefix><pid>-<n>-<name>" names; 0 when
+// the name is no sibling's.
+long SiblingPid(const char* name, const char* prefix) {
+    size_t n = std::strlen(prefix);
+    if (std::strncmp(name, prefix, n) != 0) return 0;
+    const char* p = name + n;
+    long pid = 0;
+    for (int part = 0; part < 2; ++part) {
+        const char* digits = p;
+        long value = 0;
+        while (*p >= '0' && *p <= '9' && p - digits < 10) value = value * 10 + (*p++ - '0');
+        if (p == digits || *p != '-') return 0;
+        if (part == 0) pid = value;
+        ++p;
+    }
+    return *p != 0 ? pid : 0;
+}
+
+// A sibling whose process has ended (or is a zombie that nobody reaps):
+// nobody will put it in place.
+bool Stale(long pid) {
+    if (pid <= 0) return false;
+    if (kill(pid_t(pid), 0) != 0) return errno == ESRCH;
+    char path[32], text[256] = {};
+    std::snprintf(path, sizeof path, "/proc/%ld/stat", pid);
+    int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    ssize_t n = read(fd, text, sizeof text - 1);
+    close(fd);
+    // "pid (name) state ...": the state follows the name's closing parenthesis.
+    const char* close = n > 0 ? std::strrchr(text, ')') : nullptr;
+    return close && close[1] == ' ' && (close[2] == 'Z' || close[2] == 'X');
+}
+
+// Removes the stale siblings in `dir` whose names begin with `prefix`.
+void RemoveStale(const std::string& dir, const char* prefix) {
     std::vector<std::string> stale;
     if (DIR* d = opendir(dir.c_str())) {
         while (dirent* e = readdir(d))
-            if (IsSiblingName(e->d_name) || std::strcmp(e->d_name, kOldStoreTemp) == 0) stale.push_back(e->d_name);
+            if (Stale(SiblingPid(e->d_name, prefix)) || std::strcmp(e->d_name, kOldStoreTemp) == 0)
+                stale.push_back(e->d_name);
         closedir(d);
     }
-    if (!stale.empty()) {
-        FolderTimeKeeper keep(dir + "/" + stale.front());
-        for (const std::string& name : stale) {
-            std::string path = dir + "/" + name;
-            struct stat st {};
-            if (lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) host::Unlink(path);
-        }
+    if (stale.empty()) return;
+    FolderTimeKeeper keep(dir + "/" + stale.front());
+    for (const std::string& name : stale) {
+        std::string path = dir + "/" + name;
+        struct stat st {};
+        if (lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) host::Unlink(path);
     }
+}
+
+void RemoveBesideFiles(const std::string& dir, int depth) {
+    RemoveStale(dir, kSiblingPrefix);
     if (depth >= kMaxDepth) return;
     std::vector<Entry> entries;
     if (!ListDirectory(dir, entries)) return;
     for (const Entry& e : entries)
-        if (e.IsDirectory()) RemoveLeftoversIn(dir + "/" + e.hostName, depth + 1);
+        if (e.IsDirectory()) RemoveBesideFiles(dir + "/" + e.hostName, depth + 1);
 }
 
 }  // namespace
 
-std::string SiblingPath(const std::string& hostPath) {
+std::string SiblingPath(const std::string& driveRoot, const std::string& hostPath) {
     static unsigned counter = 0;
-    size_t slash = hostPath.rfind('/');
-    std::string dir = slash == std::string::npos ? std::string(".") : hostPath.substr(0, slash);
-    std::string base = slash == std::string::npos ? hostPath : hostPath.substr(slash + 1);
-    char prefix[64];
-    std::snprintf(prefix, sizeof prefix, "/%s%d-%u-", kSiblingPrefix, int(getpid()), ++counter);
-    return dir + prefix + base;
+    char name[48];
+    std::snprintf(name, sizeof name, "%d-%u-", int(getpid()), ++counter);
+    std::string folder = FolderOf(hostPath), base = hostPath.substr(hostPath.rfind('/') + 1);
+    std::string work = driveRoot + "/" + kWorkFolder;
+    struct stat w {}, f {};
+    if (lstat(work.c_str(), &w) != 0 && host::MakeDir(work, 0700) == 0) lstat(work.c_str(), &w);
+    if (S_ISDIR(w.st_mode) && lstat(folder.c_str(), &f) == 0 && f.st_dev == w.st_dev) return work + "/" + name + base;
+    return folder + "/" + kSiblingPrefix + name + base;
 }
 
-bool IsSiblingName(const char* name) {
-    size_t n = std::strlen(kSiblingPrefix);
-    if (std::strncmp(name, kSiblingPrefix, n) != 0) return false;
-    const char* p = name + n;
-    for (int part = 0; part < 2; ++part) {
-        const char* digits = p;
-        while (*p >= '0' && *p <= '9') ++p;
-        if (p == digits || *p != '-') return false;
-        ++p;
+void RemoveLeftovers(const std::string& driveRoot, bool everywhere) {
+    struct stat st {};
+    if (lstat(driveRoot.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return;
+    std::string work = driveRoot + "/" + kWorkFolder;
+    if (lstat(work.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        RemoveStale(work, "");
+        // Gone when empty; what running processes of another PC write stays.
+        FolderTimeKeeper keep(work);
+        DIR* d = opendir(work.c_str());
+        bool empty = true;
+        while (dirent* e = d ? readdir(d) : nullptr)
+            if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) empty = false;
+        if (d) closedir(d);
+        if (empty) host::RemoveDir(work);
     }
-    return *p != 0;
+    if (everywhere) RemoveBesideFiles(driveRoot, 0);
 }
 
-bool PutInPlace(int fd, const std::string& sibling, const std::string& target) {
+bool PutInPlace(int fd, const std::string& sibling, const std::string& target, bool fresh) {
     if (host::Sync(fd, sibling) != 0) return false;
-    if (host::Rename(sibling, target, false) != 0) return false;
+    if (host::Rename(sibling, target, fresh) != 0) return false;
     // The rename is durable once the folder is; a failure here leaves the
     // new version in place all the same.
     SyncFolder(FolderOf(target));
     return true;
 }
 
-bool ReplaceWith(const std::string& target, const std::string& data, mode_t mode) {
-    std::string sibling = SiblingPath(target);
+bool ReplaceWith(const std::string& driveRoot, const std::string& target, const std::string& data, mode_t mode) {
+    std::string sibling = SiblingPath(driveRoot, target);
     int fd = host::Create(sibling, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     if (fd < 0) return false;
     size_t put = 0;
@@ -124,7 +172,7 @@ bool ReplaceWith(const std::string& target, const std::string& data, mode_t mode
         ok = w > 0;
         if (ok) put += size_t(w);
     }
-    ok = ok && PutInPlace(fd, sibling, target);
+    ok = ok && PutInPlace(fd, sibling, target, false);
     int saved = errno;
     close(fd);
     if (!ok) host::Unlink(sibling);
@@ -132,20 +180,16 @@ bool ReplaceWith(const std::string& target, const std::string& data, mode_t mode
     return ok;
 }
 
-void RemoveLeftovers(const std::string& driveRoot) {
-    struct stat st {};
-    if (lstat(driveRoot.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return;
-    RemoveLeftoversIn(driveRoot, 0);
-}
-
 // ---- NewVersion --------------------------------------------------------------------
 
-int NewVersion::Begin(const std::string& target, bool empty, bool busy) {
+int NewVersion::Begin(const std::string& driveRoot, const std::string& target, bool empty, bool busy) {
     *this = NewVersion{};
+    driveRoot_ = driveRoot;
     target_ = target;
     busy_ = busy;
     struct stat st {};
-    if (lstat(target.c_str(), &st) == 0) oldSize_ = int64_t(st.st_size);
+    existed_ = lstat(target.c_str(), &st) == 0;
+    if (existed_) oldSize_ = int64_t(st.st_size);
     active_ = true;
     if (empty) {
         // A create: the sibling now, so that DOS refuses where it would.
@@ -191,7 +235,7 @@ ssize_t NewVersion::Read(void* out, size_t count, off_t at) {
 int NewVersion::Make() {
     if (fd_ >= 0 || inMemory_) return 0;
     int64_t copied = 0, size = baseFd_ >= 0 ? Size() : 0;
-    sibling_ = SiblingPath(target_);
+    sibling_ = SiblingPath(driveRoot_, target_);
     FolderTimeKeeper keep(target_);
     fd_ = host::Create(sibling_, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     int err = fd_ < 0 ? errno : 0;
@@ -205,8 +249,9 @@ int NewVersion::Make() {
         CloseBase();
         return 0;
     }
-    // No room for the copy: keep the file's contents in memory instead.
-    if (host::NoRoom(err) && !busy_) return SwitchToMemory(baseFd_, baseFd_ >= 0 ? size : 0);
+    // No room beside the file: its new version in memory, for its own place.
+    // (A new file has no place of its own.)
+    if (host::NoRoom(err) && !busy_ && existed_) return SwitchToMemory(baseFd_, baseFd_ >= 0 ? size : 0);
     if (fd_ >= 0) {
         close(fd_);
         host::Unlink(sibling_);
@@ -246,7 +291,7 @@ size_t NewVersion::Write(const void* data, size_t count, off_t at, int& err) {
             continue;
         }
         err = w < 0 ? errno : ENOSPC;
-        if (!host::NoRoom(err) || busy_) return put;
+        if (!host::NoRoom(err) || busy_ || !existed_) return put;
         int64_t size = Size();
         err = SwitchToMemory(fd_, size);
         if (err) return put;
@@ -272,7 +317,7 @@ int NewVersion::Truncate(off_t length) {
     }
     if (host::Truncate(fd_, length, sibling_) == 0) return 0;
     int err = errno;
-    if (!host::NoRoom(err) || busy_) return err;
+    if (!host::NoRoom(err) || busy_ || !existed_) return err;
     if (int e = SwitchToMemory(fd_, Size())) return e;
     return Truncate(length);
 }
@@ -283,7 +328,7 @@ int NewVersion::Commit(mode_t mode, const timespec times[2]) {
     FolderTimeKeeper keep(target_);
     host::ChangeMode(fd_, mode, sibling_);
     host::SetTimes(fd_, times, sibling_);
-    if (!PutInPlace(fd_, sibling_, target_)) return errno;
+    if (!PutInPlace(fd_, sibling_, target_, !existed_)) return errno;
     close(fd_);
     *this = NewVersion{};
     return 0;

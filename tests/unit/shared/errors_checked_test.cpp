@@ -30,9 +30,12 @@ protected:
     // No temporary file of a rewrite is left in the folder (the programs'
     // own ZVnnnnnn.$$$ or the file layer's siblings).
     bool NoSiblingsLeft(char letter, const std::string& dir) {
-        for (const std::string& n : Files(letter, dir))
-            if (n.find(".$$$") != std::string::npos || (n.rfind(".zorvpc-", 0) == 0 && n != ".zorvpc-attributes"))
+        for (const std::string& n : Files(letter, dir)) {
+            if (n == ".zorvpc-new" && !Files(letter, ".zorvpc-new").empty()) return false;
+            if (n.find(".$$$") != std::string::npos ||
+                (n.rfind(".zorvpc-", 0) == 0 && n != ".zorvpc-attributes" && n != ".zorvpc-new"))
                 return false;
+        }
         return true;
     }
 };

@@ -63,12 +63,17 @@ protected:
         stamp_ = rec.packedDateTime;
     }
 
-    // Host files of the drive's root apart from the executable and the attribute store.
+    // Host files of the drive's root apart from the executable and the
+    // attribute store, and what the work folder for new versions holds.
     std::vector<std::string> Leftovers() const {
         std::vector<std::string> out;
         for (auto& e : std::filesystem::directory_iterator(Host('C'))) {
             std::string name = e.path().filename().string();
-            if (name != "SLEEP.EXE" && name != ".zorvpc-attributes") out.push_back(name);
+            if (name == ".zorvpc-new") {
+                for (auto& w : std::filesystem::directory_iterator(e.path())) out.push_back(w.path().string());
+            } else if (name != "SLEEP.EXE" && name != ".zorvpc-attributes") {
+                out.push_back(name);
+            }
         }
         return out;
     }

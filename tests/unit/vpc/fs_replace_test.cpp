@@ -23,12 +23,18 @@ protected:
         Boot();
     }
 
-    // The host names in a folder of C:, the attribute store left out.
+    // The host names in a folder of C:, the attribute store left out; in the
+    // root, what the drive's work folder for new versions holds.
     std::set<std::string> HostNames(const std::string& rel = "") const {
         std::set<std::string> names;
         for (auto& e : std::filesystem::directory_iterator(Host('C', rel))) {
             std::string n = e.path().filename().string();
-            if (n != ".zorvpc-attributes") names.insert(n);
+            if (n == ".zorvpc-new") {
+                for (auto& w : std::filesystem::directory_iterator(e.path()))
+                    names.insert(n + "/" + w.path().filename().string());
+            } else if (n != ".zorvpc-attributes") {
+                names.insert(n);
+            }
         }
         return names;
     }
@@ -178,20 +184,29 @@ TEST_F(Rewrite, OnlyATimeSetNeedsNoNewVersion) {
 }
 
 TEST_F(Rewrite, SiblingsAKilledPcLeftGoAtPowerOn) {
+    // 99999999 is above any process number Linux gives: that process has ended.
+    const std::string live = std::to_string(getpid()) + "-1-LIVE.TXT";
     Put('C', "CONFIG.SYS", "kept");
-    Put('C', ".zorvpc-4711-3-CONFIG.SYS", "half a new version");
+    Put('C', ".zorvpc-new/99999999-3-CONFIG.SYS", "half a new version");
+    Put('C', ".zorvpc-new/" + live, "another PC on this folder is writing it");
     Put('C', "ZORV/ZORV.EXE", "program");
-    Put('C', "ZORV/.zorvpc-815-12-ZORV.EXE", "an interrupted copy of a running program");
+    Put('C', "ZORV/.zorvpc-99999999-12-ZORV.EXE", "an earlier version's copy of a running program");
     Put('C', ".zorvpc-attributes.new", "an interrupted attribute store");
     Put('C', ".zorvpc-notes", "not a sibling's name");
-    Put('C', "not 8.3 folder/.zorvpc-1-1-X", "where DOS cannot go");
-    std::filesystem::create_symlink("/nonexistent", Host('C', ".zorvpc-5-5-LINK"));
+    Put('C', "not 8.3 folder/.zorvpc-99999999-1-X", "where DOS cannot go");
+    std::filesystem::create_symlink("/nonexistent", Host('C', ".zorvpc-99999999-5-LINK"));
+    // Beside the files, siblings are looked for in the drives inside the PC folder.
+    std::snprintf(vpc::P().pcDir, sizeof vpc::P().pcDir, "%s", base_.c_str());
     Boot();  // power-on
     EXPECT_EQ(HostNames(), (std::set<std::string>{"CONFIG.SYS", "ZORV", ".zorvpc-notes", "not 8.3 folder",
-                                                  ".zorvpc-5-5-LINK"}));
+                                                  ".zorvpc-99999999-5-LINK", ".zorvpc-new/" + live}));
     EXPECT_EQ(HostNames("ZORV"), std::set<std::string>{"ZORV.EXE"});
-    EXPECT_TRUE(HostExists(Host('C', "not 8.3 folder/.zorvpc-1-1-X")));
+    EXPECT_TRUE(HostExists(Host('C', "not 8.3 folder/.zorvpc-99999999-1-X")));
     EXPECT_EQ(Get('C', "CONFIG.SYS"), "kept");
+    // An empty work folder goes too.
+    std::filesystem::remove(Host('C', ".zorvpc-new/" + live));
+    Boot();
+    EXPECT_FALSE(HostExists(Host('C', ".zorvpc-new")));
 }
 
 TEST_F(Rewrite, OneDosNameIsOneHostFile) {
