@@ -50,7 +50,8 @@ void DropHandle(FileVar& f) {
 }
 
 // The DOS work of a rewrite: create or replace `f.name`. DOS keeps the old
-// file until the close puts the new one in its place.
+// file (or no file, for a new one) until the close puts the new one in its
+// place.
 uint16_t CreateForWriting(FileVar& f) {
     DropHandle(f);
     f.state = kFileClosed;

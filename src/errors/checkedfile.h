@@ -5,10 +5,11 @@
 // IoStatus is not 0, every operation returns at once without doing anything.
 //
 // A rewrite (CheckedRewrite, CheckedRewriteFile, CheckedResetFile for
-// writing) replaces the file only when the close has completed: DOS writes
-// it as a whole and puts it in place in one step (platform/dos.h). A cancel
-// or a quit during the write gives the rewrite up, and the file stays as
-// it was.
+// writing) replaces the file, or for a file that did not exist takes its
+// name, only when the close has completed: DOS writes it as a whole and puts
+// it in place in one step (platform/dos.h). A cancel or a quit during the
+// write gives the rewrite up: the file stays as it was, and a new file
+// absent. No file is ever seen half-written.
 #pragma once
 
 #include <cstdint>
