@@ -180,6 +180,29 @@ TEST_F(BusyTest, ExecutableRewriteKeepsTheOldFileIntactWhenTheWriteFails) {
     }
 }
 
+TEST_F(BusyTest, AWriteDoneAgainAfterAFaultIsKept) {
+    Running run(Host('C', "SLEEP.EXE"));
+    if (!run.Busy()) GTEST_SKIP() << "this host lets running executables be written";
+    DosHandle h = 0;
+    ASSERT_EQ(DosOpen("C:\\SLEEP.EXE", kOpenReadWrite, h), 0);
+    const int32_t at = int32_t(original_.size()) - 8;
+    uint32_t pos = 0;
+    ASSERT_EQ(DosSeek(h, at, kSeekStart, pos), 0);
+    uint16_t done = 0;
+    vpc::P().fs.drives[2].writeError = 160;
+    EXPECT_EQ(DosWrite(h, "PATCH", 5, done), 160);
+    EXPECT_EQ(done, 0);
+    vpc::P().fs.drives[2].writeError = 0;  // the retry dialogue's R
+    ASSERT_EQ(DosWrite(h, "PATCH", 5, done), 0);
+    ASSERT_EQ(done, 5);
+    ASSERT_EQ(DosSetFileTime(h, stamp_), 0);
+    ASSERT_EQ(DosClose(h), 0);
+    std::string expected = original_;
+    expected.replace(size_t(at), 5, "PATCH");
+    EXPECT_TRUE(Get('C', "SLEEP.EXE") == expected) << "the save the program finished is kept";
+    EXPECT_EQ(Leftovers(), std::vector<std::string>{});
+}
+
 TEST_F(FsTest, OrdinaryFilesAreClosedWhenTheProcessEnds) {
     Drive('C');
     Boot();
