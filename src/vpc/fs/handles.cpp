@@ -431,9 +431,7 @@ uint16_t DosWrite(DosHandle handle, const void* buffer, uint16_t count, uint16_t
         // A write of nothing sets the file's length to the position.
         int64_t target = pos;
         if (free >= 0 && target - size > free) target = size + free;
-        int err = f->rewrite.Active() ? f->rewrite.Truncate(off_t(target))
-                                      : host::Truncate(f->fd, off_t(target), f->hostPath) == 0 ? 0 : errno;
-        if (err) {
+        if (int err = f->rewrite.Truncate(off_t(target))) {
             Missed(*f, pos);
             return host::NoRoom(err) ? 0 : ErrnoToDos(err);
         }
@@ -458,21 +456,11 @@ uint16_t DosWrite(DosHandle handle, const void* buffer, uint16_t count, uint16_t
             fault = rt.writeError;
         }
     }
-    const uint8_t* in = static_cast<const uint8_t*>(buffer);
+    // Every handle that writes holds a new version (DosCreate, DosOpen).
     int64_t put = 0;
-    if (f->rewrite.Active()) {
-        int err = 0;
-        if (n > 0) put = int64_t(f->rewrite.Write(in, size_t(n), off_t(pos), err));
-        if (err && !host::NoRoom(err) && !fault) fault = err == EIO ? kErrWriteFault : ErrnoToDos(err);
-    } else {
-        while (put < n) {
-            ssize_t w = host::PWrite(f->fd, in + put, size_t(n - put), off_t(pos + put), f->hostPath);
-            if (w < 0 && errno == EINTR) continue;
-            if (w < 0 && !host::NoRoom(errno) && !fault) fault = kErrWriteFault;
-            if (w <= 0) break;
-            put += w;
-        }
-    }
+    int err = 0;
+    if (n > 0) put = int64_t(f->rewrite.Write(buffer, size_t(n), off_t(pos), err));
+    if (err && !host::NoRoom(err) && !fault) fault = err == EIO ? kErrWriteFault : ErrnoToDos(err);
     if (pos + put > size) ChargeSpace(f->drive, pos + put - size);
     rt.bytesWritten += uint64_t(put);
     f->position = uint32_t(pos + put);
