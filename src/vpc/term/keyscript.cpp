@@ -114,6 +114,7 @@ private:
         if (word == "protect") return Drive(ScriptOp::Protect, "protect", line);
         if (word == "unprotect") return Drive(ScriptOp::Unprotect, "unprotect", line);
         if (word == "drive") return DriveChange(line);
+        if (word == "prompt") return PromptMark(line);
         return Key(token, line);
     }
 
@@ -298,6 +299,17 @@ private:
         return true;
     }
 
+    bool PromptMark(uint32_t line) {
+        if (promptLine_) return Fail(line, "prompt stands once in a script (the first is on line " +
+                                               std::to_string(promptLine_) + ")");
+        promptLine_ = line;
+        ScriptItem item;
+        item.op = ScriptOp::Prompt;
+        item.line = line;
+        items_.push_back(item);
+        return true;
+    }
+
     static bool Number(std::string_view s, uint64_t limit, uint64_t& out) {
         if (s.empty() || s.size() > 12) return false;
         uint64_t v = 0;
@@ -312,6 +324,7 @@ private:
 
     std::string_view text_;
     std::vector<ScriptItem>& items_;
+    uint32_t promptLine_ = 0;
     std::string& error_;
     size_t pos_ = 0;
     uint32_t line_ = 1;

@@ -11,6 +11,8 @@
 //   drive C not-ready yes   drive C write-protected no   drive C read-error 154
 //   drive C write-error 160   drive C free 100K   drive C free host
 //                             change any drive's faults and free space
+//   prompt                    where the command line is typed: the keys before it
+//                             go to the start-up of the first boot (once per script)
 //
 // Tokens are separated by blanks and line ends. A script must be UTF-8. A
 // bad token is an error that names its line.

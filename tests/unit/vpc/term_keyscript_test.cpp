@@ -103,6 +103,11 @@ TEST(TermKeyScript, MarksAndStateChanges) {
         EXPECT_EQ(drives[i].arg, want[i].value) << i;
     }
     EXPECT_EQ(drives.back().line, 2u);
+    // The command line's mark, in any case.
+    std::vector<ScriptItem> marked = Parse("F8 y\nPrompt dump x");
+    ASSERT_EQ(marked.size(), 4u);
+    EXPECT_EQ(marked[2].op, ScriptOp::Prompt);
+    EXPECT_EQ(marked[2].line, 2u);
     // Arguments may stand on the next line.
     EXPECT_EQ(Parse("wait\n3").at(0).arg, 300u);
     EXPECT_TRUE(Parse("  # nothing but comments\n\n#\n").empty());
@@ -144,6 +149,7 @@ TEST(TermKeyScript, BadTokensNameTheirLine) {
         {"drive C read-error x", "line 1: drive read-error needs a critical error from 150 to 162, or 0 for none, not \"x\""},
         {"drive C free 3G", "line 1: drive free needs a number of bytes up to 2147483647 (K and M allowed) or host, not \"3G\""},
         {"drive C free 2048M", "line 1: drive free needs a number of bytes up to 2147483647 (K and M allowed) or host, not \"2048M\""},
+        {"F5 prompt\nF1\nPROMPT", "line 3: prompt stands once in a script (the first is on line 1)"},
     };
     for (const Case& c : cases) EXPECT_EQ(ErrorOf(c.text), c.error) << c.text;
 }
