@@ -1,6 +1,7 @@
-// Fuzz target: CONFIG.SYS as the boot reads it (the directives and their
-// messages, SHELL=) and loads it (DOS=, FILES=, BUFFERS= and the memory
-// drivers' command lines), on an in-process PC whose C: holds the drivers.
+// Fuzz target: CONFIG.SYS as the boot reads it (its blocks, the lines of the
+// menu's default entry, the directives and their messages, SHELL=) and loads
+// it (DOS=, FILES=, BUFFERS= and the memory drivers' command lines), on an
+// in-process PC whose C: holds the drivers.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -55,7 +56,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         vpc::InitBios();
         vpc::InitFs();
         vpc::InitDos();
-        vpc::ConfigSys config = vpc::ReadConfigSys(text, 'C', DosFileExists);
+        vpc::StartupFile file = vpc::ParseStartupFile(text, vpc::P().machine.dosMajor >= 6);
+        std::string chosen;
+        vpc::StartupMenu menu;
+        if (vpc::FindMenu(file, "MENU", menu)) chosen = menu.entries.at(menu.defaultEntry).block;
+        std::vector<int> errorLines;
+        vpc::ConfigSys config = vpc::ProcessConfigLines(vpc::BootLines(file, chosen, errorLines), 'C', DosFileExists);
         if (config.shell.path.size() < 2 || config.shell.path[1] != ':') std::abort();
         if (config.shell.envBytes < 160 || config.shell.envBytes > 32768 || config.shell.envBytes % 16) std::abort();
         std::vector<std::string> messages;
