@@ -22,6 +22,7 @@
 #include "vpc/dos/process.h"
 #include "vpc/dos/program_end.h"
 #include "vpc/fs/dosfs.h"
+#include "vpc/machine/hostio.h"
 #include "vpc/machine/machine.h"
 #include "vpc/machine/power.h"
 #include "vpc/machine/trace.h"
@@ -129,6 +130,7 @@ pid_t WaitFor(pid_t pid, int& status) {
             status = 0;
             return r;
         }
+        if (Host().whileWaiting) Host().whileWaiting();
     }
 }
 
