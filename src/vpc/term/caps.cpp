@@ -84,9 +84,20 @@ std::string ToHex(const std::string& text) {
     return out;
 }
 
-// One XTGETTCAP answer: "1+r" NAME "=" VALUE (both in hex), or "0+r" for a
-// name the terminal does not know.
+// One answer: XTGETTCAP's "1+r" NAME "=" VALUE (both in hex), or "0+r"
+// for a name the terminal does not know; DECRQSS's "1$r" and the graphic
+// rendition ("0;38:2::1:2:3m").
 void TakeCapabilityAnswer(const std::string& body, QueryAnswers& a) {
+    if (body.size() >= 3 && body.compare(0, 3, "1$r") == 0) {
+        std::string sgr;
+        for (char c : body.substr(3)) {
+            if (c == ':') c = ';';
+            if (c == ';' && !sgr.empty() && sgr.back() == ';') continue;
+            sgr += c;
+        }
+        if (sgr.find("38;2;1;2;3") != std::string::npos) a.direct = true;
+        return;
+    }
     if (body.size() < 3 || body[0] != '1' || body[1] != '+' || body[2] != 'r') return;
     size_t eq = body.find('=');
     if (eq == std::string::npos) return;
@@ -216,7 +227,11 @@ bool LoadTermCaps(const std::string& term, ColourMode mode, TermCaps& caps, std:
 }
 
 std::string ColourQuery() {
-    return "\x1bP+q" + ToHex("RGB") + "\x1b\\" + "\x1bP+q" + ToHex("colors") + "\x1b\\" + "\x1b[c";
+    // XTGETTCAP (where the terminal allows it); then a 24-bit colour set
+    // and read back with DECRQSS, which a terminal that keeps 24-bit colours
+    // reports as set; then the device attributes.
+    return "\x1bP+q" + ToHex("RGB") + "\x1b\\" + "\x1bP+q" + ToHex("colors") + "\x1b\\" +
+           "\x1b[38;2;1;2;3m\x1bP$qm\x1b\\\x1b[m" + "\x1b[c";
 }
 
 void ParseQueryAnswers(const std::string& b, QueryAnswers& a) {

@@ -37,9 +37,9 @@ bool LoadTermCaps(const std::string& term, TermCaps& caps, ColourClues& clues, s
 // LoadTermCaps with the colour mode forced (benchmarks and tests).
 bool LoadTermCaps(const std::string& term, ColourMode mode, TermCaps& caps, std::string& error);
 
-// The questions put to the terminal: XTGETTCAP for RGB and colors, then a
-// primary device-attributes request, which every terminal of this kind
-// answers, as the end mark.
+// The questions put to the terminal: XTGETTCAP for RGB and colors, a
+// 24-bit colour read back with DECRQSS, then a primary device-attributes
+// request, which every terminal of this kind answers, as the end mark.
 std::string ColourQuery();
 
 // The terminal's answers as far as they have come. Bytes that are no answer

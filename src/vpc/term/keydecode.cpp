@@ -278,11 +278,11 @@ Result Parse(const uint8_t* buf, int len) {
         if (b1 == 'O') return ParseSs3(buf, len);
         if (b1 == 'P') {
             // A late answer of the terminal to the colour questions (ESC P
-            // 0/1 + r ... ESC \) is no key; Esc P with anything else is Alt-P.
+            // 0/1 +r or $r ... ESC \) is no key; Esc P with anything else is Alt-P.
             if (len == 2) return Need();
             if (buf[2] != '0' && buf[2] != '1') return KeyOf(AltKey(b1), 2);
             if (len == 3) return Need();
-            if (buf[3] != '+') return KeyOf(AltKey(b1), 2);
+            if (buf[3] != '+' && buf[3] != '$') return KeyOf(AltKey(b1), 2);
             for (int i = 4; i + 1 < len; ++i)
                 if (buf[i] == kEsc && buf[i + 1] == '\\') return KeyOf({}, i + 2);
             return Need();

@@ -209,13 +209,32 @@ bool TakeKey(HostKey& key) {
     return true;
 }
 
+// Runs the machine menu here; keys typed after the one that closed it are
+// the PC's again (the menu key among them opens the menu once more).
+void RunMenuHere() {
+    TermState& t = P().term;
+    for (;;) {
+        machineMenu();
+        HostKey rest[kMaxPendingKeys];
+        uint8_t count = t.menuKeyCount;
+        std::memcpy(rest, t.menuKeys, sizeof(HostKey) * count);
+        t.menuKeyCount = 0;
+        bool again = false;
+        for (uint8_t i = 0; i < count; ++i) {
+            if (again) QueueKey(t.menuKeys, t.menuKeyCount, 0, rest[i]);
+            else if (rest[i].ch == 0x1D) again = true;
+            else QueueKey(t.pending, t.pendingCount, t.pendingHead, rest[i]);
+        }
+        if (!again || t.powerOffSignal) return;
+    }
+}
+
 // The machine menu, in this process when it can run it, else in the power
 // switch, which this process then waits for.
 void OpenMachineMenu() {
     TermState& t = P().term;
     if (machineMenu) {
-        machineMenu();
-        t.menuKeyCount = 0;
+        RunMenuHere();
         return;
     }
     if (t.menuServer <= 0 || t.menuServer == getpid()) {
@@ -234,7 +253,6 @@ void OpenMachineMenu() {
         SleepMs(10);
     }
     t.menuRequest = 0;
-    t.menuKeyCount = 0;
 }
 
 void Deliver(const std::vector<std::string>& names) {
@@ -430,8 +448,7 @@ void TerminalSleep(uint32_t hundredths) {
 void TerminalWhileWaiting() {
     TermState& t = P().term;
     if (!t.menuRequest || !machineMenu) return;
-    machineMenu();
-    t.menuKeyCount = 0;
+    RunMenuHere();
     t.menuRequest = 0;
 }
 
