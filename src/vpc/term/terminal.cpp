@@ -574,7 +574,11 @@ bool ReadMenuKey(HostKey& key, int timeoutMs) {
 
 void ShowMenuFrame(const term::Frame& frame) {
     TermState& t = P().term;
-    if (t.resized) t.shown.valid = 0;
+    // The window changed: drawn whole once (the PC's next refresh sees the
+    // change too and checks the size).
+    static bool redrawnForResize = false;
+    if (t.resized && !redrawnForResize) t.shown.valid = 0;
+    redrawnForResize = t.resized != 0;
     std::string out;
     term::RenderFrame(frame, t.caps, t.shown, out);
     if (!out.empty()) WriteAll(out);
