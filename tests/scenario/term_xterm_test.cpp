@@ -110,23 +110,26 @@ TEST_F(TermXterm, TheHighlightBarIsThePcsLightGreyBehindWhiteText) {
     Shell(X("LC_ALL=C.UTF-8 xterm -geometry 80x25+0+0 -e sh -c " + Quote(zorvpc)) + " >" + Quote(dir_ + "/xterm.log") +
           " 2>&1 </dev/null & echo $! > " + Quote(dir_ + "/xterm.pid"));
 
-    // The keyboard goes to the window under the pointer (there is no window manager).
+    // Once the PC shows its first lines (light grey text), ZORV is typed:
+    // the keyboard goes to the window under the pointer (there is no
+    // window manager). The desktop has large areas of light grey.
     Image image;
-    bool desktop = false;
-    for (int tries = 0; tries < 200 && !desktop; ++tries) {
+    bool typed = false, desktop = false;
+    for (int tries = 0; tries < 300 && !desktop; ++tries) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        if (tries == 20) {
+        if (!Screenshot(image)) continue;
+        int grey = 0;
+        for (uint32_t p : image.pixels) grey += p == 0xAAAAAA;
+        if (!typed && grey > 20) {
             Shell(X("xdotool mousemove 40 40"));
             Shell(X("xdotool type ZORV"));
             Shell(X("xdotool key Return"));
+            typed = true;
         }
-        if (tries > 20 && Screenshot(image)) {
-            int grey = 0;
-            for (uint32_t p : image.pixels) grey += p == 0xAAAAAA;
-            desktop = grey > 1000;
-        }
+        desktop = typed && grey > 1000;
     }
-    ASSERT_TRUE(desktop) << scenario::ReadFile(dir_ + "/xterm.log");
+    ASSERT_TRUE(desktop) << "no desktop in the PC's light grey (#AAAAAA) on the screen\n"
+                         << scenario::ReadFile(dir_ + "/xterm.log");
     Shell(X("xdotool key Down"));
     int bestRow = -1, best = 0;
     for (int tries = 0; tries < 100 && best < 40; ++tries) {
