@@ -104,7 +104,14 @@ void TakeCapabilityAnswer(const std::string& body, QueryAnswers& a) {
     std::string name = FromHex(body.substr(3, eq - 3));
     std::string value = FromHex(body.substr(eq + 1));
     if (name == "RGB") a.direct = true;
-    if (name == "colors" && !value.empty()) a.colours = std::atoi(value.c_str());
+    if (name == "colors" && !value.empty()) {
+        long n = 0;
+        for (char c : value) {
+            if (c < '0' || c > '9') return;
+            n = n < 100000000 ? n * 10 + (c - '0') : n;  // far beyond any palette: kept as it is
+        }
+        a.colours = int(n);
+    }
 }
 
 }  // namespace
