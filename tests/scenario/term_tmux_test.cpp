@@ -76,6 +76,7 @@ protected:
     // after zorvpc shows its exit status once the user's screen is back.
     void Launch(const scenario::Pc& pc, const std::string& env, int columns = 80, int rows = 25) {
         pc_ = pc;
+        scenario::SkipStartupMoment(pc_);
         home_ = scenario::TempDir("home");
         pidFile_ = home_ + "/pid";
         session_ = std::make_unique<tmux::Session>(scenario::TempDir("tmux"));

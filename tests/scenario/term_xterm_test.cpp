@@ -104,6 +104,7 @@ int WhiteOnGrey(const Image& image, int y) {
 
 TEST_F(TermXterm, TheHighlightBarIsThePcsLightGreyBehindWhiteText) {
     scenario::Pc pc = scenario::NewPc(true);
+    scenario::SkipStartupMoment(pc);
     std::string home = scenario::TempDir("home");
     std::string zorvpc = "exec env -i HOME=" + Quote(home) + " XDG_DATA_HOME=" + Quote(home + "/data") +
                          " TERM=xterm " + Quote(scenario::BinPath("zorvpc")) + " " + Quote(pc.dir);

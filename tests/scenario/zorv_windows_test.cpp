@@ -170,6 +170,7 @@ TEST(ZorvColors, BrightBackgroundsOnVgaCgaAndEga) {
     for (const char* adapter : {"vga", "cga", "ega"}) {
         Pc pc = scenario::NewPc();
         scenario::SetMachineIni(pc, "machine", "adapter", adapter);
+        scenario::SkipStartupMoment(pc);
         tmux::Session s(scenario::TempDir("tmux"));
         // A terminal of 16 colours whatever the host's (104 is the bright blue background).
         std::string command = "env -u COLORTERM -u NO_COLOR TERM=xterm " + tmux::Quote(scenario::BinPath("zorvpc")) +
