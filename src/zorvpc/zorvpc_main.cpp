@@ -4,6 +4,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -28,6 +29,7 @@
 #include "vpc/machine/trace.h"
 #include "vpc/term/headless.h"
 #include "vpc/term/terminal.h"
+#include "zorvpc/machine_menu.h"
 
 namespace {
 
@@ -42,6 +44,8 @@ const char kUsage[] =
     "\n"
     "Without DIR, zorvpc uses the default PC in $XDG_DATA_HOME/zorvidan/pc\n"
     "(~/.local/share/zorvidan/pc), made on first use with Zorvidan installed.\n"
+    "In the terminal, Ctrl-] opens the machine menu (diskettes, power off);\n"
+    "Ctrl-] twice powers the PC off.\n"
     "\n"
     "Options of run:\n"
     "  --keys FILE     key script typed after LINE (docs/key-scripts.md)\n"
@@ -107,6 +111,10 @@ bool EnsureDefaultPc(const std::string& dir) {
     return true;
 }
 
+std::string MenuHint() {
+    return std::string(vpc::kMenuKeyName) + " opens the machine menu, " + vpc::kMenuKeyName + " twice powers off";
+}
+
 struct PowerOnRequest {
     std::string dir;
     bool headless = false;
@@ -164,12 +172,16 @@ int PowerOn(const PowerOnRequest& request) {
             return kStatusUsage;
         }
     } else {
-        std::printf("zorvpc: switching on the PC in %s (%s switches it off)\n", dir.c_str(), vpc::kPowerOffKeyName);
+        std::printf("zorvpc: switching on the PC in %s (%s)\n", dir.c_str(), MenuHint().c_str());
         std::fflush(stdout);
+        vpc::SetMachineMenu(zorvpc::RunMachineMenu);
         if (!vpc::SetupTerminal(error)) {
             std::fprintf(stderr, "zorvpc: %s\n", error.c_str());
             return kStatusUsage;
         }
+        // The alternate screen hides the line above: the PC's first screen
+        // says it again, as a BIOS shows its banner.
+        for (char c : "zorvpc: " + MenuHint() + "\r\n\r\n") BiosWriteTeletype(uint8_t(c));
     }
 
     bool first = true;
@@ -199,6 +211,14 @@ int PowerOn(const PowerOnRequest& request) {
         vpc::FinishHeadless();
     else
         vpc::RestoreTerminal();
+    if (int sig = request.headless ? 0 : vpc::PowerOffSignal()) {
+        // Ended by a signal: the terminal is the user's again, and the
+        // parent sees the signal.
+        std::fflush(nullptr);
+        signal(sig, SIG_DFL);
+        raise(sig);
+        return 128 + sig;
+    }
     if (p.power.message[0]) {
         std::fprintf(stderr, "zorvpc: %s\n", p.power.message);
         return kStatusRunError;

@@ -23,6 +23,7 @@
 #include "vpc/dos/program_end.h"
 #include "vpc/fs/dosfs.h"
 #include "vpc/fs/hostops.h"
+#include "vpc/machine/hostio.h"
 #include "vpc/machine/machine.h"
 #include "vpc/machine/power.h"
 #include "vpc/machine/trace.h"
@@ -130,6 +131,7 @@ pid_t WaitFor(pid_t pid, int& status) {
             status = 0;
             return r;
         }
+        if (Host().whileWaiting) Host().whileWaiting();
     }
 }
 
