@@ -4,8 +4,10 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +18,7 @@
 #include "platform/bios.h"
 #include "platform/dos.h"
 #include "platform/realmem.h"
+#include "vpc/fs/hostops.h"
 #include "vpc/machine/boot.h"
 #include "vpc/machine/hostio.h"
 #include "vpc/machine/init.h"
@@ -26,6 +29,7 @@
 #include "vpc/machine/trace.h"
 #include "vpc/term/headless.h"
 #include "vpc/term/terminal.h"
+#include "zorvpc/machine_menu.h"
 
 namespace {
 
@@ -40,6 +44,8 @@ const char kUsage[] =
     "\n"
     "Without DIR, zorvpc uses the default PC in $XDG_DATA_HOME/zorvidan/pc\n"
     "(~/.local/share/zorvidan/pc), made on first use with Zorvidan installed.\n"
+    "In the terminal, Ctrl-] opens the machine menu (diskettes, power off);\n"
+    "Ctrl-] twice powers the PC off.\n"
     "\n"
     "Options of run:\n"
     "  --keys FILE     key script typed after LINE (docs/key-scripts.md)\n"
@@ -105,6 +111,10 @@ bool EnsureDefaultPc(const std::string& dir) {
     return true;
 }
 
+std::string MenuHint() {
+    return std::string(vpc::kMenuKeyName) + " opens the machine menu, " + vpc::kMenuKeyName + " twice powers off";
+}
+
 struct PowerOnRequest {
     std::string dir;
     bool headless = false;
@@ -132,9 +142,15 @@ int PowerOn(const PowerOnRequest& request) {
         return kStatusUsage;
     }
     // One power switch per PC: its RAM image is shared by all its processes.
-    std::string lockPath = dir + "/machine.ini";
-    int lock = open(lockPath.c_str(), O_RDONLY | O_CLOEXEC);
-    if (lock < 0 || flock(lock, LOCK_EX | LOCK_NB) != 0) {
+    // The lock is on the PC folder itself, which no edit of the files in it
+    // replaces, and the PC's programs inherit it: it holds while any process
+    // of the PC runs.
+    int lock = open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+    if (lock < 0) {
+        std::fprintf(stderr, "zorvpc: cannot open the PC folder %s: %s\n", dir.c_str(), std::strerror(errno));
+        return kStatusUsage;
+    }
+    if (flock(lock, LOCK_EX | LOCK_NB) != 0) {
         std::fprintf(stderr, "zorvpc: the PC in %s is already switched on\n", dir.c_str());
         return kStatusUsage;
     }
@@ -147,6 +163,7 @@ int PowerOn(const PowerOnRequest& request) {
     vpc::PrivateArea& p = vpc::P();
     p.machine = config;
     p.term.headless = request.headless ? 1 : 0;
+    vpc::fs::host::ArmHookFromEnvironment();
     vpc::InitBios();
     vpc::InitFs();
     if (request.headless) {
@@ -155,12 +172,16 @@ int PowerOn(const PowerOnRequest& request) {
             return kStatusUsage;
         }
     } else {
-        std::printf("zorvpc: switching on the PC in %s (%s switches it off)\n", dir.c_str(), vpc::kPowerOffKeyName);
+        std::printf("zorvpc: switching on the PC in %s (%s)\n", dir.c_str(), MenuHint().c_str());
         std::fflush(stdout);
+        vpc::SetMachineMenu(zorvpc::RunMachineMenu);
         if (!vpc::SetupTerminal(error)) {
             std::fprintf(stderr, "zorvpc: %s\n", error.c_str());
             return kStatusUsage;
         }
+        // The alternate screen hides the line above: the PC's first screen
+        // says it again, as a BIOS shows its banner.
+        for (char c : "zorvpc: " + MenuHint() + "\r\n\r\n") BiosWriteTeletype(uint8_t(c));
     }
 
     bool first = true;
@@ -190,6 +211,14 @@ int PowerOn(const PowerOnRequest& request) {
         vpc::FinishHeadless();
     else
         vpc::RestoreTerminal();
+    if (int sig = request.headless ? 0 : vpc::PowerOffSignal()) {
+        // Ended by a signal: the terminal is the user's again, and the
+        // parent sees the signal.
+        std::fflush(nullptr);
+        signal(sig, SIG_DFL);
+        raise(sig);
+        return 128 + sig;
+    }
     if (p.power.message[0]) {
         std::fprintf(stderr, "zorvpc: %s\n", p.power.message);
         return kStatusRunError;

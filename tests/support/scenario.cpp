@@ -112,7 +112,10 @@ RunResult Run(const Pc& pc, const std::string& commandLine, const std::string& k
 }
 
 RunResult Run(const Pc& pc, const std::string& commandLine, const RunOptions& options) {
-    std::string work = TempDir("run");
+    return RunIn(TempDir("run"), pc, commandLine, options);
+}
+
+RunResult RunIn(const std::string& work, const Pc& pc, const std::string& commandLine, const RunOptions& options) {
     std::string keysFile = work + "/keys.txt";
     WriteFile(keysFile, options.keys);
     std::string dumps = work + "/dumps";

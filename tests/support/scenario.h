@@ -43,6 +43,10 @@ struct RunOptions {
 
 // `zorvpc run DIR --keys ... --dumps ... --screen ... --trace ... -- COMMAND`.
 RunResult Run(const Pc& pc, const std::string& commandLine, const RunOptions& options = RunOptions{});
+// The same with the run's files (keys, dumps, screen, trace) in `work`, a
+// folder that exists (for a child process, which must not make temporary
+// folders of its own).
+RunResult RunIn(const std::string& work, const Pc& pc, const std::string& commandLine, const RunOptions& options);
 RunResult Run(const Pc& pc, const std::string& commandLine, const std::string& keys);
 
 // Host path of a DOS path on the PC ("C:\ZORV\ZORV.CFG"), matching names

@@ -23,6 +23,8 @@
 #include "vpc/dos/program_size.h"
 #include "vpc/dos/program_end.h"
 #include "vpc/fs/dosfs.h"
+#include "vpc/fs/hostops.h"
+#include "vpc/machine/hostio.h"
 #include "vpc/machine/machine.h"
 #include "vpc/machine/power.h"
 #include "vpc/machine/trace.h"
@@ -105,6 +107,7 @@ pid_t WaitFor(pid_t pid, int& status) {
             status = 0;
             return r;
         }
+        if (Host().whileWaiting) Host().whileWaiting();
     }
 }
 
@@ -140,7 +143,8 @@ uint16_t RunHostExecutable(const std::string& path, const std::string& hostPath,
     int fd = open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return 2;
     struct stat st {};
-    if (fstat(fd, &st) == 0 && !(st.st_mode & S_IXUSR)) fchmod(fd, st.st_mode | S_IXUSR | S_IXGRP | S_IXOTH);
+    if (fstat(fd, &st) == 0 && !(st.st_mode & S_IXUSR))
+        fs::host::ChangeMode(fd, st.st_mode | S_IXUSR | S_IXGRP | S_IXOTH, hostPath);
     uint32_t kb = StatedProgramKb(fd);
     close(fd);
 

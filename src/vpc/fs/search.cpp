@@ -44,6 +44,9 @@ struct Search {
 std::vector<Search> searches;
 std::map<std::tuple<uint8_t, std::string, std::string, uint8_t>, uint32_t> searchIndex;
 
+// The attribute DOS gives a character device that a search finds.
+constexpr uint8_t kAttrDevice = 0x40;
+
 // Layout of DosSearchRec.reserved.
 constexpr uint8_t kMagic = 0x5A;
 constexpr int kOffIndex = 1, kOffRank = 5, kOffName = 6;
@@ -134,7 +137,7 @@ uint16_t Next(Search& s, bool first, uint8_t rank, const Fcb& last, DosSearchRec
         // A kept listing may be older than the entry: take its current state.
         if (!first && c.rank == 2) {
             if (lstat((s.dirHost + "/" + c.hostName).c_str(), &c.st) != 0) continue;
-            if (!S_ISREG(c.st.st_mode) && !S_ISDIR(c.st.st_mode)) continue;
+            if (!VisibleEntry(c.st)) continue;
             c.directory = S_ISDIR(c.st.st_mode);
         }
         uint8_t attributes = c.rank < 2 ? kAttrDir : AttributesOf(s.drive, c.rel, c.st);
@@ -160,6 +163,16 @@ uint16_t DosFindFirst(const char* pattern, uint8_t attributes, DosSearchRec& rec
     if (uint16_t err = LookupPath(pattern, l)) return err;
     if (!l.hasName) return kErrPathNotFound;
     if (l.nameState == NameState::Invalid) return kErrFileNotFound;
+    if (l.device != DeviceKind::None) {
+        // A device is found in every folder that exists, as DOS finds it
+        // ("IF EXIST C:\DIR\NUL" asks whether the folder exists).
+        rec.attributes = kAttrDevice;
+        rec.packedDateTime = DosNowPacked();
+        rec.size = 0;
+        std::memset(rec.name, 0, sizeof rec.name);
+        std::strncpy(rec.name, DeviceName(l.device), sizeof rec.name - 1);
+        return 0;
+    }
     Search s;
     s.drive = l.drive;
     s.dirHost = l.dirHost;

@@ -491,8 +491,9 @@ bool ParseMachineIni(const std::string& text, const std::string& fileName, const
     Parser parser(fileName, pcDir, config, errors);
     uint32_t number = 0;
     size_t pos = 0;
+    // Lines end in LF, CR LF or a lone CR (an old Mac editor's).
     while (pos <= text.size()) {
-        size_t end = text.find('\n', pos);
+        size_t end = text.find_first_of("\r\n", pos);
         if (end == std::string::npos) end = text.size();
         ++number;
         std::string line = text.substr(pos, end - pos);
@@ -501,7 +502,7 @@ bool ParseMachineIni(const std::string& text, const std::string& fileName, const
         } else {
             parser.Line(number, line);
         }
-        pos = end + 1;
+        pos = end + (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n' ? 2 : 1);
     }
     parser.Finish(checkFolders);
     return errors.empty();

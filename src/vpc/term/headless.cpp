@@ -184,6 +184,20 @@ bool WriteDump(const ScriptEvent& e, HostWait how) {
     return true;
 }
 
+// A `drive` token: a fault or the free space of a drive, from now on.
+void ChangeDrive(DriveRuntime& d, DriveSetting setting, uint32_t value) {
+    switch (setting) {
+        case DriveSetting::NotReady: d.notReady = uint8_t(value); break;
+        case DriveSetting::WriteProtected: d.writeProtected = uint8_t(value); break;
+        case DriveSetting::ReadError: d.readError = uint8_t(value); break;
+        case DriveSetting::WriteError:
+            d.writeError = uint8_t(value);
+            d.failAfterBytes = 0;  // at once
+            break;
+        case DriveSetting::Free: d.freeBytes = value == kHostFree ? -1 : int64_t(value); break;
+    }
+}
+
 bool HeadlessNextKey(HostWait how, HostKey& key) {
     PrivateArea& p = P();
     TermState& t = p.term;
@@ -233,6 +247,9 @@ bool HeadlessNextKey(HostWait how, HostKey& key) {
             case ScriptOp::Unprotect:
                 p.fs.drives[e.arg % 26].writeProtected = 0;
                 break;
+            case ScriptOp::Drive:
+                ChangeDrive(p.fs.drives[e.drive % 26], e.setting, e.arg);
+                break;
             case ScriptOp::Prompt:
                 break;
         }
@@ -257,6 +274,8 @@ bool StoreScript(const std::vector<term::ScriptItem>& items, const std::string& 
         e.op = item.op;
         e.key = item.key;
         e.arg = item.arg;
+        e.drive = item.drive;
+        e.setting = item.setting;
         e.line = item.line;
         if (item.op == ScriptOp::Dump) {
             if (t.poolUsed + item.name.size() + 1 > sizeof t.pool) {
@@ -370,7 +389,13 @@ bool SetupHeadless(const RunOptions& options, const std::string& commandLine, st
                     " needs a dump folder (--dumps DIR)";
             return false;
         }
-        if (item.op >= ScriptOp::Insert) {
+        if (item.op == ScriptOp::Drive) {
+            if (p.machine.drives[item.drive % 26].kind == DriveKind::None) {
+                error = source + ": line " + std::to_string(item.line) + ": drive " + char('A' + item.drive) +
+                        ": this PC has no drive " + char('A' + item.drive) + ":";
+                return false;
+            }
+        } else if (item.op >= ScriptOp::Insert) {
             const DriveConfig& d = p.machine.drives[item.arg % 26];
             if (d.kind != DriveKind::Diskette) {
                 error = source + ": line " + std::to_string(item.line) + ": " + OpName(item.op) + " " +

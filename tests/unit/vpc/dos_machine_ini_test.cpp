@@ -108,6 +108,26 @@ TEST(MachineIni, ValuesInAllTheirForms) {
     EXPECT_STREQ(b.hostDir, "/pc/drives/B");
 }
 
+TEST(MachineIni, LinesEndInLfCrLfOrALoneCr) {
+    // The same file with each kind of line end (a lone CR is what old Mac editors write).
+    for (const char* end : {"\n", "\r\n", "\r"}) {
+        SCOPED_TRACE(end[0] == '\r' && end[1] ? "CR LF" : end[0] == '\r' ? "CR" : "LF");
+        std::string text;
+        for (const char* line : {"[machine]", "cpu = 286", "", "boot = C", "[drive C]", "kind = hard", "free = 1K"})
+            text += std::string(line) + end;
+        MachineConfig m;
+        std::vector<std::string> errors;
+        ASSERT_TRUE(Parse(text, m, errors)) << (errors.empty() ? "" : errors[0]);
+        EXPECT_EQ(m.cpu, vpc::CpuClass::I80286);
+        EXPECT_EQ(m.drives[2].freeBytes, 1024);
+        // A bad line is named by its own number.
+        text += std::string("colour = red") + end;
+        EXPECT_FALSE(Parse(text, m, errors));
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0], "/pc/machine.ini, line 8: unknown key 'colour' in [drive C]");
+    }
+}
+
 TEST(MachineIni, EachBadLineIsReportedWithFileAndLineNumber) {
     struct Case {
         const char* line;
