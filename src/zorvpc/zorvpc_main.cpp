@@ -207,6 +207,7 @@ int PowerOn(const PowerOnRequest& request) {
         p.power.request = vpc::PowerRequest::None;
     }
     vpc::TraceEvent("poweroff");
+    if (!vpc::SaveRam(error)) std::fprintf(stderr, "zorvpc: %s\n", error.c_str());
     if (request.headless)
         vpc::FinishHeadless();
     else

@@ -12,6 +12,7 @@
 #include "../support/scenario.h"
 #include "../support/small_disk.h"
 #include "../tmux/tmux_session.h"
+#include "vpc/machine/ram.h"
 
 namespace {
 
@@ -68,6 +69,26 @@ TEST(PcFiles, TheRamImageIsNeverWrittenThroughALink) {
     struct stat st {};
     ASSERT_EQ(stat(ram.c_str(), &st), 0);
     EXPECT_EQ(st.st_nlink, 1u);
+}
+
+// The RAM image lives in memory while the PC runs and goes into the PC
+// folder's `ram` at power-off: what an earlier run left there is gone.
+TEST(PcFiles, TheRamImageAfterPowerOffIsTheLastRunsWhole) {
+    Pc pc = scenario::NewPc(false);
+    std::string keys;
+    for (int line = 0; line < 30; ++line) keys += "\"REM " + std::string(100, 'x') + "\" Enter\n";
+    ASSERT_EQ(scenario::Run(pc, "VER", keys).status, 0);
+    const size_t script = vpc::kPrivateOffset + offsetof(vpc::PrivateArea, term) + offsetof(vpc::TermState, script);
+    const size_t from = script + 100 * sizeof(vpc::ScriptEvent), to = script + 3000 * sizeof(vpc::ScriptEvent);
+    std::string first = scenario::ReadFile(pc.dir + "/ram");
+    ASSERT_EQ(first.size(), size_t(vpc::kRamFileSize));
+    EXPECT_NE(first.substr(from, to - from), std::string(to - from, '\0')) << "the long key script is in the image";
+
+    ASSERT_EQ(scenario::Run(pc, "VER", "").status, 0);
+    std::string second = scenario::ReadFile(pc.dir + "/ram");
+    ASSERT_EQ(second.size(), size_t(vpc::kRamFileSize));
+    EXPECT_EQ(second.substr(from, to - from), std::string(to - from, '\0')) << "nothing of the first run's script";
+    EXPECT_EQ(second.substr(vpc::kPrivateOffset, 4), std::string("ZVPC")) << "the header, written last";
 }
 
 TEST(PcFiles, AFullDiskAtPowerOnNamesTheFolderAndTheRoomNeeded) {

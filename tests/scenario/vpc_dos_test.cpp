@@ -314,16 +314,26 @@ TEST(VpcTool, ProgramsRefuseToRunOutsideAPcOrOnADamagedRamImage) {
     EXPECT_EQ(Sh(prog, out), 2);  // no PC in the environment
     EXPECT_TRUE(Has(out, "This is a DOS program of a Zorvidan virtual PC")) << out;
 
-    scenario::WriteFile(dir + "/ram", std::string(4096, 'x'));
+    // The image comes as a descriptor (DOS EXEC passes it on); here the
+    // shell opens it as descriptor 7.
     EXPECT_EQ(Sh("ZORVPC_RAM='" + dir + "/ram' ZORVPC_PSP=1000 " + prog, out), 2);
+    EXPECT_TRUE(Has(out, "names no RAM image")) << out;
+    EXPECT_EQ(Sh("ZORVPC_RAM=7 ZORVPC_PSP=1000 " + prog, out), 2);
+    EXPECT_TRUE(Has(out, "cannot open the RAM image (descriptor 7)")) << out;
+    scenario::WriteFile(dir + "/ram", std::string(4096, 'x'));
+    EXPECT_EQ(Sh("ZORVPC_RAM=7 ZORVPC_PSP=1000 " + prog + " 7<>'" + dir + "/ram'", out), 2);
     EXPECT_TRUE(Has(out, "is damaged")) << out;
 
+    // A PC's image as it stays after power-off: whole, but no PSP in it is
+    // this program's; then with its header damaged.
     Pc pc = scenario::NewPc(false);
     ASSERT_EQ(scenario::Run(pc, "VER", "").status, 0);
+    EXPECT_EQ(Sh("ZORVPC_RAM=7 ZORVPC_PSP=1000 " + prog + " 7<>'" + pc.dir + "/ram'", out), 2);
+    EXPECT_TRUE(Has(out, "ZORVPC_PSP=1000 names no program that DOS started in this PC")) << out;
     std::string ram = scenario::ReadFile(pc.dir + "/ram");
     for (size_t i = 0x110000; i < 0x110010; ++i) ram[i] = char(~ram[i]);
     scenario::WriteFile(pc.dir + "/ram", ram);
-    EXPECT_EQ(Sh("ZORVPC_RAM='" + pc.dir + "/ram' ZORVPC_PSP=1000 " + prog, out), 2);
+    EXPECT_EQ(Sh("ZORVPC_RAM=7 ZORVPC_PSP=1000 " + prog + " 7<>'" + pc.dir + "/ram'", out), 2);
     EXPECT_TRUE(Has(out, "is damaged or from another version")) << out;
 }
 

@@ -1,7 +1,7 @@
 // Start-up code of a DOS program: attaches the process to the PC it was
-// started in (DOS EXEC passes the RAM image and the program's PSP in the
-// host environment), installs the host I/O and the heap, runs ProgramMain
-// and ends the program with its result.
+// started in (DOS EXEC passes the RAM image's descriptor and the program's
+// PSP in the host environment), installs the host I/O and the heap, runs
+// ProgramMain and ends the program with its result.
 #include <unistd.h>
 
 #include <cstdio>
@@ -25,16 +25,21 @@ int main() {
                    stderr);
         return 2;
     }
+    char* end = nullptr;
+    long fd = std::strtol(ram, &end, 10);
+    if (end == ram || *end != 0 || fd < 0 || fd > 1023) {
+        std::fprintf(stderr, "zorvpc: %s=%s names no RAM image\n", vpc::kEnvRam, ram);
+        return 2;
+    }
     std::string error;
-    if (!vpc::AttachRam(ram, error)) {
+    if (!vpc::AttachRam(int(fd), error)) {
         std::fprintf(stderr, "zorvpc: %s\n", error.c_str());
         return 2;
     }
     if (vpc::P().dos.processCount > vpc::kMaxProcesses) {
-        std::fprintf(stderr, "zorvpc: the RAM image %s is damaged (its process table); power the PC on again\n", ram);
+        std::fputs("zorvpc: the RAM image is damaged (its process table); power the PC on again\n", stderr);
         return 2;
     }
-    char* end = nullptr;
     unsigned long psp = std::strtoul(pspText, &end, 16);
     vpc::ProcessEntry* self = (end && *end == 0 && psp > 0 && psp < 0xA000) ? vpc::FindProcess(uint16_t(psp)) : nullptr;
     if (!self || self != vpc::CurrentProcess()) {

@@ -132,14 +132,14 @@ std::vector<std::string> ProgramEnvironment(uint16_t psp) {
             env.emplace_back(*e);
     char pspText[8];
     std::snprintf(pspText, sizeof pspText, "%04X", psp);
-    env.push_back(ram + M().ramPath);
+    env.push_back(ram + std::to_string(RamDescriptor()));
     env.push_back(own + pspText);
     return env;
 }
 
 uint16_t RunHostExecutable(const std::string& path, const std::string& hostPath, const std::string& tail,
                            uint8_t& exitCode) {
-    if (M().inProcess) return 5;  // a test PC has no RAM file a child could attach to
+    if (M().inProcess) return 5;  // a test PC has no image a child could attach to
     int fd = open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return 2;
     struct stat st {};
@@ -165,8 +165,14 @@ uint16_t RunHostExecutable(const std::string& path, const std::string& hostPath,
     // A spawn shares this process's memory until the program is loaded:
     // nothing of this (large) process is copied for a child that replaces
     // it at once. It reports a program the host cannot load as an error.
+    // The image's descriptor is closed to other host programs; the program
+    // gets it under the same number.
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, RamDescriptor(), RamDescriptor());
     pid_t pid = 0;
-    int err = posix_spawn(&pid, hostPath.c_str(), nullptr, nullptr, argv, envp.data());
+    int err = posix_spawn(&pid, hostPath.c_str(), &actions, nullptr, argv, envp.data());
+    posix_spawn_file_actions_destroy(&actions);
     if (err != 0) {
         PopProcess();
         McbFreeOwnedBy(psp);

@@ -6,27 +6,50 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 #include <string>
+#include <vector>
 
 namespace vpc {
 
 namespace {
+
 Machine machine;
 bool attached = false;
 
+constexpr uint32_t kPage = 4096;
+constexpr uint32_t kPages = kRamFileSize / kPage;
+static_assert(kRamFileSize % kPage == 0 && kRealMemorySize % kPage == 0);
+
+// The private area as a PC starts with it: every record's defaults. A
+// constant, so it lies in the executable. Most of it is zero (the key
+// script's room above all), and so is a fresh image: InitHeader copies only
+// its pages that are not, because writing the zero ones would touch every
+// page of the area, each first touch a page fault.
+constinit const PrivateArea kFreshArea{};
+
+bool Zero(const uint8_t* p, size_t n) {
+    static const uint8_t zero[kPage] = {};
+    return std::memcmp(p, zero, n) == 0;
+}
+
 void InitHeader(PrivateArea* area, const std::string& pcDir) {
-    new (area) PrivateArea();
+    const uint8_t* from = reinterpret_cast<const uint8_t*>(&kFreshArea);
+    uint8_t* to = reinterpret_cast<uint8_t*>(area);
+    for (size_t at = 0; at < sizeof(PrivateArea); at += kPage) {
+        size_t n = sizeof(PrivateArea) - at < kPage ? sizeof(PrivateArea) - at : kPage;
+        if (!Zero(from + at, n)) std::memcpy(to + at, from + at, n);
+    }
     area->magic = kRamMagic;
     area->layoutVersion = kRamLayoutVersion;
     area->areaSize = uint32_t(sizeof(PrivateArea));
     std::snprintf(area->pcDir, sizeof area->pcDir, "%s", pcDir.c_str());
 }
 
-bool MapFile(int fd, std::string& error) {
+bool Map(int fd, std::string& error) {
     void* p = mmap(nullptr, kRamFileSize, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
     if (p == MAP_FAILED) {
         error = std::string("cannot map the RAM image: ") + std::strerror(errno);
@@ -36,6 +59,74 @@ bool MapFile(int fd, std::string& error) {
     machine.priv = reinterpret_cast<PrivateArea*>(machine.ram + kPrivateOffset);
     return true;
 }
+
+// The PC folder's `ram`, open for the save at power-off. A regular file of
+// the image's size with no other name is the PC's own and is kept (with its
+// room on the disk); anything else under the name is refused or replaced.
+int OpenSavedImage(const std::string& ramPath, const std::string& pcDir, std::string& error) {
+    struct stat st {};
+    if (lstat(ramPath.c_str(), &st) == 0) {
+        if (!S_ISREG(st.st_mode)) {
+            error = ramPath + " is not a regular file (the RAM image belongs there): move it away";
+            return -1;
+        }
+        if ((st.st_nlink != 1 || st.st_size != off_t(kRamFileSize)) && unlink(ramPath.c_str()) != 0) {
+            error = "cannot replace " + ramPath + ": " + std::strerror(errno);
+            return -1;
+        }
+    }
+    int fd = open(ramPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd >= 0 && (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1)) {
+        // Replaced by something else since the look above.
+        close(fd);
+        fd = -1;
+        errno = EEXIST;
+    }
+    if (fd < 0) {
+        error = "cannot create " + ramPath + ": " + std::strerror(errno);
+        return -1;
+    }
+    // The room is taken now, so that the save at power-off cannot fail for
+    // lack of it.
+    int err = st.st_blocks * 512 >= off_t(kRamFileSize) ? 0 : posix_fallocate(fd, 0, kRamFileSize);
+    if (err != 0) {
+        close(fd);
+        unlink(ramPath.c_str());
+        if (err == ENOSPC || err == EDQUOT)
+            error = "not enough room in " + pcDir + " for the RAM image (" + std::to_string(kRamFileSize) +
+                    " bytes are needed)";
+        else
+            error = "cannot make room for " + ramPath + ": " + std::strerror(err);
+        return -1;
+    }
+    return fd;
+}
+
+// Which pages of the file open on `fd` hold data (a hole reads as zero).
+std::vector<bool> PagesWithData(int fd) {
+    std::vector<bool> pages(kPages, false);
+    for (off_t data = lseek(fd, 0, SEEK_DATA); data >= 0 && data < off_t(kRamFileSize);) {
+        off_t hole = lseek(fd, data, SEEK_HOLE);
+        if (hole < 0) hole = off_t(kRamFileSize);
+        for (off_t at = data - data % kPage; at < hole && at < off_t(kRamFileSize); at += kPage)
+            pages[size_t(at / kPage)] = true;
+        data = lseek(fd, hole, SEEK_DATA);
+    }
+    return pages;
+}
+
+bool WriteAt(int fd, const uint8_t* data, size_t count, off_t at) {
+    while (count > 0) {
+        ssize_t n = pwrite(fd, data, count, at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        data += n;
+        count -= size_t(n);
+        at += n;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool IsAttached() { return attached; }
@@ -50,77 +141,85 @@ Machine& M() {
 
 bool CreateRam(const std::string& ramPath, const std::string& pcDir, std::string& error) {
     Detach();
-    // Made afresh every time, never through a link: whatever stands under
-    // the name (a link planted there, a file with other names) is not
-    // written to.
-    struct stat st {};
-    if (lstat(ramPath.c_str(), &st) == 0) {
-        if (!S_ISREG(st.st_mode)) {
-            error = ramPath + " is not a regular file (the RAM image belongs there): move it away";
-            return false;
-        }
-        if (unlink(ramPath.c_str()) != 0) {
-            error = "cannot replace " + ramPath + ": " + std::strerror(errno);
-            return false;
-        }
-    }
-    int fd = open(ramPath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        error = "cannot create " + ramPath + ": " + std::strerror(errno);
+    int saved = OpenSavedImage(ramPath, pcDir, error);
+    if (saved < 0) return false;
+    int fd = memfd_create("zorvpc-ram", MFD_CLOEXEC);
+    if (fd < 0 || ftruncate(fd, kRamFileSize) != 0 || !Map(fd, error)) {
+        if (error.empty()) error = std::string("cannot make the RAM image: ") + std::strerror(errno);
+        if (fd >= 0) close(fd);
+        close(saved);
         return false;
     }
-    // The room is taken now: a mapped file that cannot grow on a full disk
-    // would crash the PC at its first touch of memory.
-    int err = posix_fallocate(fd, 0, kRamFileSize);
-    if (err != 0) {
-        close(fd);
-        unlink(ramPath.c_str());
-        if (err == ENOSPC || err == EDQUOT)
-            error = "not enough room in " + pcDir + " for the RAM image (" + std::to_string(kRamFileSize) +
-                    " bytes are needed)";
-        else
-            error = "cannot make room for " + ramPath + ": " + std::strerror(err);
-        return false;
-    }
-    bool ok = MapFile(fd, error);
-    close(fd);
-    if (!ok) return false;
     InitHeader(machine.priv, pcDir);
     machine.inProcess = false;
-    machine.realMemoryZero = true;
-    machine.ramPath = ramPath;
+    machine.ramFd = fd;
+    machine.savedFd = saved;
+    machine.savedPath = ramPath;
     attached = true;
     return true;
 }
 
-bool AttachRam(const std::string& ramPath, std::string& error) {
+bool AttachRam(int fd, std::string& error) {
     Detach();
-    int fd = open(ramPath.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) {
-        error = "cannot open the RAM image " + ramPath + ": " + std::strerror(errno);
-        return false;
-    }
+    std::string name = "the RAM image (descriptor " + std::to_string(fd) + ")";
     struct stat st {};
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size != off_t(kRamFileSize)) {
-        error = "the RAM image " + ramPath + " is damaged (wrong size); power the PC on again";
-        close(fd);
+    if (fstat(fd, &st) != 0) {
+        error = "cannot open " + name + ": " + std::strerror(errno);
         return false;
     }
-    bool ok = MapFile(fd, error);
-    close(fd);
-    if (!ok) return false;
+    if (!S_ISREG(st.st_mode) || st.st_size != off_t(kRamFileSize)) {
+        error = name + " is damaged (wrong size); power the PC on again";
+        return false;
+    }
+    if (!Map(fd, error)) return false;
     const PrivateArea* area = machine.priv;
     if (area->magic != kRamMagic || area->layoutVersion != kRamLayoutVersion ||
         area->areaSize != sizeof(PrivateArea)) {
-        error = "the RAM image " + ramPath + " is damaged or from another version; power the PC on again";
+        error = name + " is damaged or from another version; power the PC on again";
         munmap(machine.ram, kRamFileSize);
         machine = Machine{};
         return false;
     }
+    // Closed to other host programs; DOS EXEC passes it on by its number.
+    fcntl(fd, F_SETFD, FD_CLOEXEC);
     machine.inProcess = false;
-    machine.ramPath = ramPath;
+    machine.ramFd = fd;
     attached = true;
     return true;
+}
+
+int RamDescriptor() { return M().ramFd; }
+
+bool SaveRam(std::string& error) {
+    Machine& m = M();
+    if (m.savedFd < 0) return true;
+    // What to write: the image's pages that are not zero, and zero where the
+    // file holds data from before. A page the PC never touched is a hole of
+    // the memory file and needs no look.
+    std::vector<bool> image = PagesWithData(m.ramFd), file = PagesWithData(m.savedFd);
+    std::vector<bool> write(kPages, false);
+    for (uint32_t i = 0; i < kPages; ++i) write[i] = file[i] || (image[i] && !Zero(m.ram + i * kPage, kPage));
+    // The header's magic goes last: until then the file says it is damaged.
+    const uint32_t magicAt = kPrivateOffset + offsetof(PrivateArea, magic);
+    const uint8_t noMagic[sizeof m.priv->magic] = {};
+    bool ok = WriteAt(m.savedFd, noMagic, sizeof noMagic, magicAt);
+    for (uint32_t i = 0; ok && i < kPages;) {
+        if (!write[i]) {
+            ++i;
+            continue;
+        }
+        uint32_t from = i * kPage;
+        while (i < kPages && write[i]) ++i;
+        uint32_t to = i * kPage;
+        if (from <= magicAt && magicAt < to) {
+            ok = WriteAt(m.savedFd, m.ram + from, magicAt - from, from);
+            from = magicAt + sizeof noMagic;
+        }
+        ok = ok && WriteAt(m.savedFd, m.ram + from, to - from, from);
+    }
+    ok = ok && WriteAt(m.savedFd, m.ram + magicAt, sizeof noMagic, magicAt);
+    if (!ok) error = "cannot write the RAM image to " + m.savedPath + ": " + std::strerror(errno);
+    return ok;
 }
 
 void AttachInProcess(const InProcessEnds& ends) {
@@ -134,21 +233,23 @@ void AttachInProcess(const InProcessEnds& ends) {
     machine.priv = reinterpret_cast<PrivateArea*>(machine.ram + kPrivateOffset);
     InitHeader(machine.priv, "");
     machine.inProcess = true;
-    machine.realMemoryZero = true;
     machine.inProcessEnds = ends;
-    machine.ramPath.clear();
     attached = true;
 }
 
 void ClearRealMemory() {
     Machine& m = M();
-    if (!m.realMemoryZero) std::memset(m.ram, 0, kRealMemorySize);
-    m.realMemoryZero = false;
+    if (m.ramFd >= 0 && fallocate(m.ramFd, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, 0, kRealMemorySize) == 0)
+        return;
+    if (m.inProcess && madvise(m.ram, kRealMemorySize, MADV_DONTNEED) == 0) return;
+    std::memset(m.ram, 0, kRealMemorySize);
 }
 
 void Detach() {
     if (!attached) return;
     munmap(machine.ram, kRamFileSize);
+    if (machine.savedFd >= 0) close(machine.savedFd);
+    if (machine.ramFd >= 0) close(machine.ramFd);
     machine = Machine{};
     attached = false;
 }

@@ -20,30 +20,41 @@ struct InProcessEnds {
 struct Machine {
     uint8_t* ram = nullptr;        // kRamFileSize bytes: real memory, then the private area
     PrivateArea* priv = nullptr;
-    bool inProcess = false;        // a test machine inside this process, no RAM file
-    bool realMemoryZero = false;   // real memory untouched since the image was made
+    bool inProcess = false;        // a test machine inside this process, no memory file
     InProcessEnds inProcessEnds;   // set when inProcess
-    std::string ramPath;
+    int ramFd = -1;                // the image, a memory file every process of the PC maps
+    int savedFd = -1;              // the power switch's: the PC folder's `ram`, written at power-off
+    std::string savedPath;         // its path, for messages
 };
 
 bool IsAttached();
 Machine& M();                      // the attached machine (fatal when none)
 inline PrivateArea& P() { return *M().priv; }
 
-// Makes the RAM file of a PC being powered on afresh (never through a link;
-// its room taken on the disk at once), maps it and initialises the private
-// area's header. Real memory starts zeroed.
+// Powers a PC's RAM on: the image is a memory file (not a file on the host's
+// disk: each first touch of a page there would cost a trip through the file
+// system), and the PC folder's `ram` at `ramPath` is readied to take the
+// image at power-off: never through a link (a link or folder of that name is
+// refused; a file with other names is replaced by one of the PC's own), its
+// room on the disk taken at once. Real memory starts zeroed.
 bool CreateRam(const std::string& ramPath, const std::string& pcDir, std::string& error);
-// Maps the RAM file of a running PC and checks its header.
-bool AttachRam(const std::string& ramPath, std::string& error);
+// Maps the image of a running PC, open on `fd` (a program inherits it from
+// DOS EXEC), and checks its header.
+bool AttachRam(int fd, std::string& error);
+// The descriptor of the image, which DOS EXEC passes on to a program.
+int RamDescriptor();
+// The power switch at power-off: the image into the PC folder's `ram`,
+// where it stays for inspection. A save cut short leaves a header that says
+// the image is damaged.
+bool SaveRam(std::string& error);
 // A PC inside this process (tests): anonymous memory, header initialised;
 // `ends` takes over where a program or the PC would end the process.
 void AttachInProcess(const InProcessEnds& ends);
 void Detach();
 
-// Real memory all zero again, as at power-on (the BIOS's first step). An
-// image just made is zero already and is left alone: touching every page
-// of it would cost more than the rest of a boot.
+// Real memory all zero again, as at power-on (the BIOS's first step). Its
+// pages are given back rather than written: a page nobody touches again
+// costs nothing.
 void ClearRealMemory();
 
 // Pointer to real-memory linear address `linear` (no bounds check beyond
@@ -51,7 +62,8 @@ void ClearRealMemory();
 inline uint8_t* Real(uint32_t linear) { return M().ram + linear; }
 inline uint8_t* Real(uint16_t seg, uint16_t off) { return M().ram + ((uint32_t(seg) << 4) + off); }
 
-// Host environment variables that tell a program which PC it belongs to.
+// Host environment variables that tell a program which PC it belongs to:
+// the descriptor of the PC's RAM image, and the program's PSP.
 constexpr const char* kEnvRam = "ZORVPC_RAM";
 constexpr const char* kEnvPsp = "ZORVPC_PSP";
 
