@@ -3,8 +3,10 @@
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 #include "platform/bios.h"
 #include "platform/dos.h"
@@ -101,52 +103,63 @@ bool DriveSizes(uint8_t drive, Sizes& s) {
 
 constexpr uint64_t k16 = 65535;
 
-// Splits a cluster size `unit` into bytes per sector and sectors per
-// cluster, both 16-bit: 512-byte sectors when they fit, else the largest
-// sector size that divides the unit.
-bool SplitUnit(uint64_t unit, uint16_t& bps, uint16_t& spc) {
-    if (unit % 512 == 0 && unit / 512 <= k16) {
-        bps = 512;
-        spc = uint16_t(unit / 512);
-        return true;
-    }
-    uint64_t lo = (unit + k16 - 1) / k16;
-    for (uint64_t b = unit < k16 ? unit : k16; b >= lo && b >= 1; --b) {
-        if (unit % b == 0) {
-            bps = uint16_t(b);
-            spc = uint16_t(unit / b);
-            return true;
+// The divisors of n (n > 0), smallest first, from its prime factors.
+std::vector<uint64_t> Divisors(uint64_t n) {
+    std::vector<uint64_t> divisors{1};
+    auto multiply = [&](uint64_t prime, int power) {
+        size_t count = divisors.size();
+        uint64_t factor = 1;
+        for (int k = 0; k < power; ++k) {
+            factor *= prime;
+            for (size_t i = 0; i < count; ++i) divisors.push_back(divisors[i] * factor);
         }
+    };
+    for (uint64_t p = 2; p * p <= n; p += p == 2 ? 1 : 2) {
+        int power = 0;
+        for (; n % p == 0; n /= p) ++power;
+        if (power) multiply(p, power);
     }
-    return false;
+    if (n > 1) multiply(n, 1);
+    std::sort(divisors.begin(), divisors.end());
+    return divisors;
 }
 
 // Finds 16-bit figures whose product is exactly `free`, with a cluster
 // size of at least `minUnit` (so that the total fits in 16-bit clusters).
-// Cluster sizes of 512 × 2^k are preferred, then 512-byte sectors, then any.
+// Cluster sizes of 512 × 2^k are preferred, then other clusters of 512-byte
+// sectors, the smallest first, then the most clusters of any size, split
+// into the largest sector size that leaves a 16-bit sector count. Every
+// candidate is a divisor of `free`: they are listed once instead of tried
+// one number after another.
 bool ExactFigures(uint64_t free, uint64_t minUnit, DosDiskSpace& out) {
     if (free == 0) return false;
-    auto take = [&](uint64_t unit) {
-        uint16_t bps = 0, spc = 0;
-        if (unit < minUnit || free % unit || free / unit > k16 || !SplitUnit(unit, bps, spc)) return false;
-        out.bytesPerSector = bps;
-        out.sectorsPerCluster = spc;
-        out.freeClusters = uint16_t(free / unit);
+    auto put = [&](uint64_t bps, uint64_t spc) {
+        out.bytesPerSector = uint16_t(bps);
+        out.sectorsPerCluster = uint16_t(spc);
+        out.freeClusters = uint16_t(free / (bps * spc));
         return true;
     };
+    // A cluster of 512-byte sectors that holds `free` in 16-bit clusters.
+    auto sectors512 = [&](uint64_t unit) {
+        return unit >= minUnit && unit % 512 == 0 && unit / 512 <= k16 && free % unit == 0 && free / unit <= k16;
+    };
     for (uint64_t spc = 1; spc <= 32768; spc *= 2)
-        if (take(512 * spc)) return true;
-    if (free % 512 == 0) {
-        uint64_t from = (minUnit + 511) / 512, least = (free / k16 + 511) / 512;
-        if (from < least) from = least;
-        if (from == 0) from = 1;
-        for (uint64_t spc = from; spc <= k16; ++spc)
-            if (take(512 * spc)) return true;
-    }
+        if (sectors512(512 * spc)) return put(512, spc);
+    std::vector<uint64_t> d = Divisors(free);
+    if (free % 512 == 0)
+        for (uint64_t unit : d)
+            if (sectors512(unit)) return put(512, unit / 512);
     uint64_t cMax = free / minUnit;
     if (cMax > k16) cMax = k16;
-    for (uint64_t c = cMax; c >= 1; --c)
-        if (free % c == 0 && take(free / c)) return true;
+    for (size_t i = d.size(); i-- > 0;) {
+        uint64_t clusters = d[i];
+        if (clusters > cMax) continue;
+        uint64_t unit = free / clusters;
+        if (unit % 512 == 0 && unit / 512 <= k16) return put(512, unit / 512);
+        uint64_t lo = (unit + k16 - 1) / k16, hi = unit < k16 ? unit : k16;
+        for (size_t j = d.size(); j-- > 0 && d[j] >= lo;)
+            if (d[j] <= hi && unit % d[j] == 0) return put(d[j], unit / d[j]);
+    }
     return false;
 }
 

@@ -74,6 +74,34 @@ TEST_F(FsTest, DiskSpaceFiguresMultiplyToTheConfiguredFreeBytes) {
     EXPECT_EQ(s.bytesPerSector, 512);
 }
 
+// The figures a program sees for odd free byte counts (after writes to a
+// drive of configured free space), cluster size and count as the search
+// chooses them: another way to find figures must choose the same.
+TEST_F(FsTest, DiskSpaceFiguresOfOddFreeByteCounts) {
+    struct Case {
+        int64_t free;
+        uint16_t bytesPerSector, sectorsPerCluster, freeClusters;
+    } cases[] = {
+        {83886080, 512, 4, 40960},   // 80 MB: 2 KB clusters
+        {83886064, 2587, 1, 32426},  // 16 bytes less
+        {83886097, 2436, 1, 34436},  // a prime count of bytes: the nearest lower figure
+        {83881759, 2282, 1, 36758},
+        {83885737, 7691, 1, 10907},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.free << " free");
+        vpc::DriveConfig& d = Drive('C');
+        d.sizeBytes = 120 * kMB;
+        d.freeBytes = c.free;
+        Boot();
+        DosDiskSpace s;
+        ASSERT_TRUE(DosGetDiskSpace(0, s));
+        EXPECT_EQ(s.bytesPerSector, c.bytesPerSector);
+        EXPECT_EQ(s.sectorsPerCluster, c.sectorsPerCluster);
+        EXPECT_EQ(s.freeClusters, c.freeClusters);
+    }
+}
+
 TEST_F(FsTest, BootSectorCarriesTheOemNameAndLargeDrivesNeedThePacketForm) {
     vpc::DriveConfig& a = Drive('A', vpc::DriveKind::Diskette);
     a.sizeBytes = 1474560;
