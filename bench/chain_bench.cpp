@@ -1,16 +1,22 @@
 // The virtual PC against the floor of process creation, in one run. Each
 // figure is the real time from starting a host process to its end, as a
 // person waits for it:
-//   - the binding chain, `zorvpc run PC -- "ZORV /H-D /C-DIR^"` (boot,
-//     SMARTDRV, ZORV, restart, boot, ZORV /1, SMARTDRV, DIR at the prompt,
-//     power-off), beside the same chain made by ZVCHAIN.EXE, a program
-//     that makes the same restart and types the same keys and nothing else;
-//   - that empty chain beside three starts of a static empty host program,
-//     one for each host process of the chain (zorvpc, ZVCHAIN, ZVCHAIN /1);
-//   - `zorvpc run PC -- ""` (boot to the prompt, power-off) beside one.
-// The kinds of run take turns, each chain on a fresh PC; every figure is a
-// median, and each ratio is also given as the median and the worst of the
-// ratios within one round. Usage: bench_chain_bench [ROUNDS] (20).
+//   1. the binding chain, `zorvpc run PC -- "ZORV /H-D /C-DIR^"` (boot,
+//      SMARTDRV, ZORV, restart, boot, ZORV /1, SMARTDRV, DIR at the prompt,
+//      power-off), beside the same chain made by ZVCHAIN.EXE, a program
+//      that makes the same restart and types the same keys and nothing else;
+//   2. that empty chain beside three starts of a static empty host program,
+//      one for each host process of the chain (zorvpc, ZVCHAIN, ZVCHAIN /1);
+//   3. `zorvpc run PC -- ""` (boot to the prompt, power-off) beside one.
+// Each chain runs on a PC of its own, made from the template and switched
+// on once before (as any PC but a new one is). The kinds of run take turns;
+// every figure is a median, and each ratio is also given as the median and
+// the worst of the ratios within one round.
+//
+// Usage: bench_chain_bench [ROUNDS] [--against BINDIR]...
+// ROUNDS defaults to 20. Each --against names the bin folder of another
+// build (an earlier version, say), whose runs take turns with this build's
+// in the same rounds, so that both sets of figures come from one run.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -63,92 +69,152 @@ double Median(std::vector<double> v) {
 
 double Worst(const std::vector<double>& v) { return v.empty() ? 0 : *std::max_element(v.begin(), v.end()); }
 
+// A build under test: its bin folder and what it measured.
+struct Build {
+    std::string bin;
+    std::string bootPc;
+    std::vector<double> boot, emptyChain, bindingChain;
+    std::vector<double> bindingRatio, emptyRatio, bootRatio;
+
+    std::string Zorvpc() const { return bin + "/zorvpc"; }
+
+    // A PC from this build's template, switched on once; with ZVCHAIN.EXE
+    // in C:\ when `chain`.
+    std::string NewPc(bool chain) const {
+        std::string dir = scenario::TempDir("chainpc") + "/pc";
+        if (Time({Zorvpc(), "new", dir, "--installed"}) < 0) return "";
+        if (chain) {
+            std::string path = scenario::HostPath(scenario::Pc{dir}, "C:\\ZVCHAIN.EXE");
+            scenario::WriteFile(path, scenario::ReadFile(bin + "/ZVCHAIN.EXE"));
+            chmod(path.c_str(), 0755);
+        }
+        return Time({Zorvpc(), "run", dir, "--", ""}) < 0 ? "" : dir;
+    }
+};
+
 // A chain run: zorvpc run on `pc` typing `line`, its last screen kept so
 // that the DIR the chain ends with can be checked.
 struct ChainRun {
     std::vector<std::string> args;
     std::string screen;
+    bool EndedWithDir() const { return scenario::ReadFile(screen).find("AUTOEXEC BAT") != std::string::npos; }
 };
 
-ChainRun Chain(const scenario::Pc& pc, const std::string& line) {
+ChainRun Chain(const Build& build, const std::string& pc, const std::string& line) {
     ChainRun run;
     run.screen = scenario::TempDir("chain") + "/screen.txt";
-    run.args = {scenario::BinPath("zorvpc"), "run", pc.dir, "--screen", run.screen, "--", line};
+    run.args = {build.Zorvpc(), "run", pc, "--screen", run.screen, "--", line};
     return run;
 }
 
-scenario::Pc EmptyChainPc() {
-    scenario::Pc pc = scenario::NewPc();
-    std::string path = scenario::HostPath(pc, "C:\\ZVCHAIN.EXE");
-    scenario::WriteFile(path, scenario::ReadFile(scenario::BinPath("ZVCHAIN.EXE")));
-    chmod(path.c_str(), 0755);
-    return pc;
-}
-
-bool EndedWithDir(const ChainRun& run) {
-    std::string screen = scenario::ReadFile(run.screen);
-    return screen.find("AUTOEXEC BAT") != std::string::npos;
-}
-
 void Line(const char* what, double left, const char* rightName, double right, double goal) {
-    std::printf("  %-34s %7.2f ms   %-24s %7.2f ms   ratio %5.2f (goal %.2f)\n", what, left, rightName, right,
+    std::printf("    %-34s %7.2f ms   %-24s %7.2f ms   ratio %5.2f (goal %.2f)\n", what, left, rightName, right,
                 left / right, goal);
 }
 
 void Pairs(const char* what, const std::vector<double>& ratios) {
-    std::printf("  %-34s median of the rounds' ratios %5.2f, worst %5.2f\n", what, Median(ratios), Worst(ratios));
+    std::printf("    %-34s median of the rounds' ratios %5.2f, worst %5.2f\n", what, Median(ratios), Worst(ratios));
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    int rounds = argc > 1 ? std::atoi(argv[1]) : 20;
-    if (rounds < 1) rounds = 1;
+    int rounds = 20;
+    std::vector<Build> builds(1);
+    builds[0].bin = ZV_BIN_DIR;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--against" && i + 1 < argc) {
+            builds.emplace_back();
+            builds.back().bin = argv[++i];
+        } else if (std::atoi(a.c_str()) > 0) {
+            rounds = std::atoi(a.c_str());
+        } else {
+            std::fprintf(stderr, "usage: bench_chain_bench [ROUNDS] [--against BINDIR]...\n");
+            return 2;
+        }
+    }
     const std::string floorProgram = scenario::BinPath("floor_empty");
-    const std::string zorvpc = scenario::BinPath("zorvpc");
-    scenario::Pc bootPc = scenario::NewPc();
-    const std::vector<std::string> bootArgs = {zorvpc, "run", bootPc.dir, "--", ""};
     // The first start of each program pays for reading it from the disk.
-    if (Time({floorProgram}) < 0 || Time(bootArgs) < 0) {
-        std::fprintf(stderr, "bench: the static empty program or zorvpc run did not run\n");
+    if (Time({floorProgram}) < 0) {
+        std::fprintf(stderr, "bench: %s did not run\n", floorProgram.c_str());
         return 1;
     }
-
-    std::vector<double> floorStart, boot, emptyChain, bindingChain;
-    std::vector<double> bindingRatio, emptyRatio, bootRatio;
-    for (int round = 0; round < rounds; ++round) {
-        scenario::Pc bindingPc = scenario::NewPc(), emptyPc = EmptyChainPc();
-        ChainRun binding = Chain(bindingPc, "ZORV /H-D /C-DIR^"), empty = Chain(emptyPc, "ZVCHAIN");
-        double f = 0, b = 0, e = 0, z = 0;
-        // Four kinds of run, started in a turning order.
-        for (int k = 0; k < 4; ++k) {
-            switch ((round + k) % 4) {
-                case 0: f = Time({floorProgram}); break;
-                case 1: b = Time(bootArgs); break;
-                case 2: e = Time(empty.args); break;
-                case 3: z = Time(binding.args); break;
-            }
+    for (Build& b : builds) {
+        b.bootPc = b.NewPc(false);
+        if (b.bootPc.empty()) {
+            std::fprintf(stderr, "bench: the build in %s makes no PC that boots\n", b.bin.c_str());
+            return 1;
         }
-        if (f < 0 || b < 0 || e < 0 || z < 0 || !EndedWithDir(empty) || !EndedWithDir(binding)) {
+    }
+
+    std::vector<double> floorStart;
+    for (int round = 0; round < rounds; ++round) {
+        struct Pending {
+            Build* build;
+            ChainRun binding, empty;
+            std::vector<std::string> boot;
+            double b = 0, e = 0, z = 0;
+        };
+        std::vector<Pending> pending;
+        for (Build& b : builds) {
+            std::string bindingPc = b.NewPc(false), emptyPc = b.NewPc(true);
+            if (bindingPc.empty() || emptyPc.empty()) {
+                std::fprintf(stderr, "bench: the build in %s makes no PC that boots\n", b.bin.c_str());
+                return 1;
+            }
+            pending.push_back({&b, Chain(b, bindingPc, "ZORV /H-D /C-DIR^"), Chain(b, emptyPc, "ZVCHAIN"),
+                               {b.Zorvpc(), "run", b.bootPc, "--", ""}});
+        }
+        // Making the PCs left megabytes for the disk: written now, they do
+        // not land on the first save that waits for the disk.
+        sync();
+        // The static start, then each build's three kinds of run, in an
+        // order that turns from round to round.
+        int kinds = 1 + 3 * int(pending.size());
+        double f = 0;
+        bool failed = false;
+        for (int k = 0; k < kinds; ++k) {
+            int kind = (round + k) % kinds;
+            if (kind == 0) {
+                f = Time({floorProgram});
+                failed = failed || f < 0;
+                continue;
+            }
+            Pending& p = pending[size_t(kind - 1) / 3];
+            double& t = (kind - 1) % 3 == 0 ? p.b : (kind - 1) % 3 == 1 ? p.e : p.z;
+            t = Time((kind - 1) % 3 == 0 ? p.boot : (kind - 1) % 3 == 1 ? p.empty.args : p.binding.args);
+            failed = failed || t < 0;
+        }
+        for (const Pending& p : pending)
+            failed = failed || !p.empty.EndedWithDir() || !p.binding.EndedWithDir();
+        if (failed) {
             std::fprintf(stderr, "bench: a run of round %d failed or did not end with DIR at the prompt\n", round);
             return 1;
         }
         floorStart.push_back(f);
-        boot.push_back(b);
-        emptyChain.push_back(e);
-        bindingChain.push_back(z);
-        bindingRatio.push_back(z / e);
-        emptyRatio.push_back(e / (3 * f));
-        bootRatio.push_back(b / f);
+        for (const Pending& p : pending) {
+            Build& b = *p.build;
+            b.boot.push_back(p.b);
+            b.emptyChain.push_back(p.e);
+            b.bindingChain.push_back(p.z);
+            b.bindingRatio.push_back(p.z / p.e);
+            b.emptyRatio.push_back(p.e / (3 * f));
+            b.bootRatio.push_back(p.b / f);
+        }
     }
 
     double f = Median(floorStart);
     std::printf("medians of %d rounds, real time from start to end of the host process\n", rounds);
-    Line("1. binding chain ZORV /H-D /C-DIR^", Median(bindingChain), "empty-program chain", Median(emptyChain), 1.15);
-    Line("2. empty-program chain", Median(emptyChain), "3 static empty starts", 3 * f, 2.00);
-    Line("3. zorvpc run PC -- ''", Median(boot), "1 static empty start", f, 2.00);
-    Pairs("1. binding / empty chain", bindingRatio);
-    Pairs("2. empty chain / 3 static starts", emptyRatio);
-    Pairs("3. boot / 1 static start", bootRatio);
+    for (const Build& b : builds) {
+        std::printf("  %s\n", b.bin.c_str());
+        Line("1. binding chain ZORV /H-D /C-DIR^", Median(b.bindingChain), "empty-program chain", Median(b.emptyChain),
+             1.15);
+        Line("2. empty-program chain", Median(b.emptyChain), "3 static empty starts", 3 * f, 2.00);
+        Line("3. zorvpc run PC -- ''", Median(b.boot), "1 static empty start", f, 2.00);
+        Pairs("1. binding / empty chain", b.bindingRatio);
+        Pairs("2. empty chain / 3 static starts", b.emptyRatio);
+        Pairs("3. boot / 1 static start", b.bootRatio);
+    }
     return 0;
 }
