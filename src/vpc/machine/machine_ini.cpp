@@ -6,9 +6,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
+#include "vpc/machine/hostfile.h"
 #include "vpc/machine/text.h"
 
 namespace vpc {
@@ -510,14 +509,12 @@ bool ParseMachineIni(const std::string& text, const std::string& fileName, const
 
 bool LoadMachineIni(const std::string& pcDir, MachineConfig& config, std::vector<std::string>& errors) {
     std::string path = pcDir + "/machine.ini";
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::string text;
+    if (!ReadHostFile(path, text)) {
         errors.assign(1, path + ": cannot be read (is " + pcDir + " a PC folder? zorvpc new DIR makes one)");
         return false;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return ParseMachineIni(text.str(), path, pcDir, true, config, errors);
+    return ParseMachineIni(text, path, pcDir, true, config, errors);
 }
 
 }  // namespace vpc

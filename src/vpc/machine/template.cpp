@@ -8,12 +8,11 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
-#include <fstream>
-#include <sstream>
 #include <iterator>
 #include <vector>
 
 #include "vpc/dos/placeholders.h"
+#include "vpc/machine/hostfile.h"
 
 namespace vpc {
 
@@ -159,13 +158,9 @@ bool SetTime(const std::string& path, std::string& error) {
 bool WriteFile(const std::string& path, const std::string& content, mode_t mode, std::string& error) {
     size_t slash = path.rfind('/');
     if (slash != std::string::npos && !MakeDirs(path.substr(0, slash), error)) return false;
-    {
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out << content;
-        if (!out) {
-            error = "cannot write " + path;
-            return false;
-        }
+    if (!WriteHostFile(path, content, mode)) {
+        error = "cannot write " + path + ": " + std::strerror(errno);
+        return false;
     }
     if (chmod(path.c_str(), mode) != 0) {
         error = "cannot set the permissions of " + path + ": " + std::strerror(errno);
@@ -175,14 +170,12 @@ bool WriteFile(const std::string& path, const std::string& content, mode_t mode,
 }
 
 bool CopyExecutable(const std::string& from, const std::string& to, std::string& error) {
-    std::ifstream in(from, std::ios::binary);
-    if (!in) {
+    std::string data;
+    if (!ReadHostFile(from, data)) {
         error = "cannot read " + from + " (build ZORV.EXE, INSTALL.EXE and ZVIMPORT.EXE beside zorvpc first)";
         return false;
     }
-    std::ostringstream data;
-    data << in.rdbuf();
-    return WriteFile(to, data.str(), 0755, error);
+    return WriteFile(to, data, 0755, error);
 }
 
 bool IsEmptyOrMissing(const std::string& dir) {

@@ -9,11 +9,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 #include "platform/bios.h"
 #include "vpc/bios/clock.h"
+#include "vpc/machine/hostfile.h"
 #include "vpc/machine/hostio.h"
 #include "vpc/machine/machine.h"
 #include "vpc/machine/power.h"
@@ -291,15 +290,9 @@ bool StoreScript(const std::vector<term::ScriptItem>& items, const std::string& 
 }
 
 bool ReadWholeFile(const std::string& path, std::string& text, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot read the key script " + path + ": " + std::strerror(errno);
-        return false;
-    }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    text = ss.str();
-    return true;
+    if (ReadHostFile(path, text)) return true;
+    error = "cannot read the key script " + path + ": " + std::strerror(errno);
+    return false;
 }
 
 const char* OpName(ScriptOp op) {
