@@ -123,6 +123,11 @@ struct Entry {
 // The visible entries of a host directory ("." and ".." left out), in name
 // order. False when the directory cannot be read.
 bool ListDirectory(const std::string& hostDir, std::vector<Entry>& out);
+// The host names of the folders among them, as ListDirectory would list
+// them, without looking at each file; in `unseen`, when given, the names
+// DOS does not see at all (the stand-in's own files among them).
+bool ListFolders(const std::string& hostDir, std::vector<std::string>& out,
+                 std::vector<std::string>* unseen = nullptr);
 // The visible entry called `name` in `hostDir`.
 bool FindEntry(const std::string& hostDir, const Fcb& name, Entry& out);
 

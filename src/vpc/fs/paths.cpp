@@ -29,28 +29,104 @@ bool VisibleEntry(const struct stat& st) {
     return S_ISDIR(st.st_mode) || (S_ISREG(st.st_mode) && st.st_nlink == 1);
 }
 
-bool ListDirectory(const std::string& hostDir, std::vector<Entry>& out) {
+namespace {
+
+// A host name DOS can see (8.3, no device's), before its entry is looked at.
+struct Candidate {
+    Fcb name{};
+    std::string hostName;
+    unsigned char type = DT_UNKNOWN;  // as the listing gives it
+};
+
+// A host folder open for listing and for looking at its entries.
+struct Folder {
+    DIR* dir = nullptr;
+    explicit Folder(const std::string& hostDir) {
+        int fd = open(hostDir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd >= 0 && !(dir = fdopendir(fd))) close(fd);
+    }
+    ~Folder() {
+        if (dir) closedir(dir);
+    }
+    Folder(const Folder&) = delete;
+    Folder& operator=(const Folder&) = delete;
+    int Fd() const { return dirfd(dir); }
+};
+
+// The names in `folder` that DOS can see, in name order, then host name
+// order (among case variants of one name the first visible one counts).
+bool Candidates(Folder& folder, std::vector<Candidate>& out, std::vector<std::string>* unseen = nullptr) {
     out.clear();
-    int dfd = open(hostDir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (dfd < 0) return false;
-    DIR* dir = fdopendir(dfd);
-    if (!dir) {
-        close(dfd);
-        return false;
+    if (!folder.dir) return false;
+    while (dirent* de = readdir(folder.dir)) {
+        Candidate c;
+        if (!HostNameToFcb(de->d_name, c.name) || DeviceNamed(c.name) != DeviceKind::None) {
+            if (unseen && std::strcmp(de->d_name, ".") != 0 && std::strcmp(de->d_name, "..") != 0)
+                unseen->push_back(de->d_name);
+            continue;
+        }
+        c.hostName = de->d_name;
+        c.type = de->d_type;
+        out.push_back(std::move(c));
     }
-    while (dirent* de = readdir(dir)) {
-        Entry e;
-        if (!HostNameToFcb(de->d_name, e.name) || DeviceNamed(e.name) != DeviceKind::None) continue;
-        if (fstatat(dfd, de->d_name, &e.st, AT_SYMLINK_NOFOLLOW) != 0 || !VisibleEntry(e.st)) continue;
-        e.hostName = de->d_name;
-        out.push_back(std::move(e));
-    }
-    closedir(dir);
-    std::sort(out.begin(), out.end(), [](const Entry& a, const Entry& b) {
+    std::sort(out.begin(), out.end(), [](const Candidate& a, const Candidate& b) {
         return a.name != b.name ? a.name < b.name : a.hostName < b.hostName;
     });
-    out.erase(std::unique(out.begin(), out.end(), [](const Entry& a, const Entry& b) { return a.name == b.name; }),
-              out.end());
+    return true;
+}
+
+// The visible entry of the case variants [first, last) of one name, if any.
+bool FirstVisible(int dfd, const Candidate* first, const Candidate* last, Entry& out) {
+    for (const Candidate* c = first; c != last; ++c) {
+        if (fstatat(dfd, c->hostName.c_str(), &out.st, AT_SYMLINK_NOFOLLOW) != 0 || !VisibleEntry(out.st)) continue;
+        out.name = c->name;
+        out.hostName = c->hostName;
+        return true;
+    }
+    return false;
+}
+
+// Calls `each` with every run of case variants of one name.
+template <typename Each>
+void ForEachName(const std::vector<Candidate>& all, Each each) {
+    for (size_t i = 0; i < all.size();) {
+        size_t j = i + 1;
+        while (j < all.size() && all[j].name == all[i].name) ++j;
+        each(all.data() + i, all.data() + j);
+        i = j;
+    }
+}
+
+}  // namespace
+
+bool ListDirectory(const std::string& hostDir, std::vector<Entry>& out) {
+    out.clear();
+    Folder folder(hostDir);
+    std::vector<Candidate> all;
+    if (!Candidates(folder, all)) return false;
+    ForEachName(all, [&](const Candidate* first, const Candidate* last) {
+        Entry e;
+        if (FirstVisible(folder.Fd(), first, last, e)) out.push_back(std::move(e));
+    });
+    return true;
+}
+
+bool ListFolders(const std::string& hostDir, std::vector<std::string>& out, std::vector<std::string>* unseen) {
+    out.clear();
+    if (unseen) unseen->clear();
+    Folder folder(hostDir);
+    std::vector<Candidate> all;
+    if (!Candidates(folder, all, unseen)) return false;
+    ForEachName(all, [&](const Candidate* first, const Candidate* last) {
+        // A name without case variants whose type the listing gives needs
+        // no look: a folder is always visible, anything else is no folder.
+        if (last - first == 1 && first->type != DT_UNKNOWN) {
+            if (first->type == DT_DIR) out.push_back(first->hostName);
+            return;
+        }
+        Entry e;
+        if (FirstVisible(folder.Fd(), first, last, e) && e.IsDirectory()) out.push_back(e.hostName);
+    });
     return true;
 }
 
@@ -65,15 +141,13 @@ bool FindEntry(const std::string& hostDir, const Fcb& name, Entry& out) {
         out.st = st;
         return true;
     }
-    std::vector<Entry> all;
-    if (!ListDirectory(hostDir, all)) return false;
-    for (Entry& e : all) {
-        if (e.name == name) {
-            out = std::move(e);
-            return true;
-        }
-    }
-    return false;
+    // Another case of the name: only its own variants are looked at.
+    Folder folder(hostDir);
+    std::vector<Candidate> all;
+    if (!Candidates(folder, all)) return false;
+    auto first = std::find_if(all.begin(), all.end(), [&](const Candidate& c) { return c.name == name; });
+    auto last = std::find_if(first, all.end(), [&](const Candidate& c) { return c.name != name; });
+    return FirstVisible(folder.Fd(), all.data() + (first - all.begin()), all.data() + (last - all.begin()), out);
 }
 
 std::string JoinRel(const std::vector<Fcb>& dirs) {

@@ -92,15 +92,11 @@ bool Stale(long pid) {
     return close && close[1] == ' ' && (close[2] == 'Z' || close[2] == 'X');
 }
 
-// Removes the stale siblings in `dir` whose names begin with `prefix`.
-void RemoveStale(const std::string& dir, const char* prefix) {
+// Removes those of `names` in `dir` that are stale siblings with `prefix`.
+void RemoveStaleOf(const std::string& dir, const std::vector<std::string>& names, const char* prefix) {
     std::vector<std::string> stale;
-    if (DIR* d = opendir(dir.c_str())) {
-        while (dirent* e = readdir(d))
-            if (Stale(SiblingPid(e->d_name, prefix)) || std::strcmp(e->d_name, kOldStoreTemp) == 0)
-                stale.push_back(e->d_name);
-        closedir(d);
-    }
+    for (const std::string& name : names)
+        if (Stale(SiblingPid(name.c_str(), prefix)) || name == kOldStoreTemp) stale.push_back(name);
     if (stale.empty()) return;
     FolderTimeKeeper keep(dir + "/" + stale.front());
     for (const std::string& name : stale) {
@@ -110,13 +106,24 @@ void RemoveStale(const std::string& dir, const char* prefix) {
     }
 }
 
+// Removes the stale siblings in `dir` whose names begin with `prefix`.
+void RemoveStale(const std::string& dir, const char* prefix) {
+    std::vector<std::string> names;
+    if (DIR* d = opendir(dir.c_str())) {
+        while (dirent* e = readdir(d)) names.push_back(e->d_name);
+        closedir(d);
+    }
+    RemoveStaleOf(dir, names, prefix);
+}
+
+// One listing per folder: the siblings are among the names DOS does not
+// see, and the folders below are those DOS reaches.
 void RemoveBesideFiles(const std::string& dir, int depth) {
-    RemoveStale(dir, kSiblingPrefix);
+    std::vector<std::string> folders, unseen;
+    if (!ListFolders(dir, folders, &unseen)) return;
+    RemoveStaleOf(dir, unseen, kSiblingPrefix);
     if (depth >= kMaxDepth) return;
-    std::vector<Entry> entries;
-    if (!ListDirectory(dir, entries)) return;
-    for (const Entry& e : entries)
-        if (e.IsDirectory()) RemoveBesideFiles(dir + "/" + e.hostName, depth + 1);
+    for (const std::string& name : folders) RemoveBesideFiles(dir + "/" + name, depth + 1);
 }
 
 }  // namespace
