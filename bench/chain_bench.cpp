@@ -8,6 +8,11 @@
 //   2. that empty chain beside three starts of a static empty host program,
 //      one for each host process of the chain (zorvpc, ZVCHAIN, ZVCHAIN /1);
 //   3. `zorvpc run PC -- ""` (boot to the prompt, power-off) beside one.
+// And, since every save of the file layer waits for the disk, the floor of
+// one durable save on this disk (a sibling written and synced, renamed over
+// the file, the folder synced) for a small file and for one of ZORV.EXE's
+// size: the binding chain makes three small saves and three of ZORV.EXE
+// more than the empty one.
 // Each chain runs on a PC of its own, made from the template and switched
 // on once before (as any PC but a new one is). The kinds of run take turns;
 // every figure is a median, and each ratio is also given as the median and
@@ -58,6 +63,23 @@ double Time(const std::vector<std::string>& args) {
     posix_spawn_file_actions_destroy(&actions);
     if (!started || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
     return std::chrono::duration<double, std::milli>(end - start).count();
+}
+
+// One durable replacement of `target` by `size` bytes, as the file layer
+// makes it; the milliseconds it took, negative when it failed.
+double DurableSave(const std::string& target, size_t size) {
+    static const std::string data(size_t(2) << 20, 'z');
+    std::string sibling = target + ".new", folder = target.substr(0, target.rfind('/'));
+    Clock::time_point start = Clock::now();
+    int fd = open(sibling.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    bool ok = fd >= 0 && write(fd, data.data(), size) == ssize_t(size) && fsync(fd) == 0;
+    if (fd >= 0) close(fd);
+    ok = ok && rename(sibling.c_str(), target.c_str()) == 0;
+    int dfd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ok = ok && dfd >= 0 && fsync(dfd) == 0;
+    if (dfd >= 0) close(dfd);
+    Clock::time_point end = Clock::now();
+    return ok ? std::chrono::duration<double, std::milli>(end - start).count() : -1;
 }
 
 double Median(std::vector<double> v) {
@@ -148,7 +170,10 @@ int main(int argc, char** argv) {
         }
     }
 
-    std::vector<double> floorStart;
+    std::vector<double> floorStart, smallSave, exeSave;
+    const std::string saves = scenario::TempDir("saves");
+    struct stat exe {};
+    stat((builds[0].bin + "/ZORV.EXE").c_str(), &exe);
     for (int round = 0; round < rounds; ++round) {
         struct Pending {
             Build* build;
@@ -169,18 +194,22 @@ int main(int argc, char** argv) {
         // Making the PCs left megabytes for the disk: written now, they do
         // not land on the first save that waits for the disk.
         sync();
-        // The static start, then each build's three kinds of run, in an
-        // order that turns from round to round.
-        int kinds = 1 + 3 * int(pending.size());
-        double f = 0;
+        // The static start, the two saves, then each build's three kinds of
+        // run, in an order that turns from round to round.
+        int kinds = 3 + 3 * int(pending.size());
+        double f = 0, small = 0, large = 0;
         bool failed = false;
         for (int k = 0; k < kinds; ++k) {
             int kind = (round + k) % kinds;
-            if (kind == 0) {
-                f = Time({floorProgram});
-                failed = failed || f < 0;
+            if (kind < 3) {
+                double& t = kind == 0 ? f : kind == 1 ? small : large;
+                t = kind == 0 ? Time({floorProgram})
+                              : DurableSave(saves + (kind == 1 ? "/SMALL.TXT" : "/LARGE.EXE"),
+                                            kind == 1 ? 200 : size_t(exe.st_size));
+                failed = failed || t < 0;
                 continue;
             }
+            kind -= 2;
             Pending& p = pending[size_t(kind - 1) / 3];
             double& t = (kind - 1) % 3 == 0 ? p.b : (kind - 1) % 3 == 1 ? p.e : p.z;
             t = Time((kind - 1) % 3 == 0 ? p.boot : (kind - 1) % 3 == 1 ? p.empty.args : p.binding.args);
@@ -193,6 +222,8 @@ int main(int argc, char** argv) {
             return 1;
         }
         floorStart.push_back(f);
+        smallSave.push_back(small);
+        exeSave.push_back(large);
         for (const Pending& p : pending) {
             Build& b = *p.build;
             b.boot.push_back(p.b);
@@ -206,6 +237,10 @@ int main(int argc, char** argv) {
 
     double f = Median(floorStart);
     std::printf("medians of %d rounds, real time from start to end of the host process\n", rounds);
+    std::printf("  one durable save on this disk: %.2f ms for 200 bytes, %.2f ms for %lld bytes (ZORV.EXE's size);\n"
+                "  the binding chain's saves beyond the empty chain's (3 and 3 of them): %.2f ms\n",
+                Median(smallSave), Median(exeSave), (long long)exe.st_size,
+                3 * Median(smallSave) + 3 * Median(exeSave));
     for (const Build& b : builds) {
         std::printf("  %s\n", b.bin.c_str());
         Line("1. binding chain ZORV /H-D /C-DIR^", Median(b.bindingChain), "empty-program chain", Median(b.emptyChain),
