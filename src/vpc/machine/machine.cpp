@@ -86,6 +86,26 @@ int OpenSavedImage(const std::string& ramPath, const std::string& pcDir, std::st
         error = "cannot create " + ramPath + ": " + std::strerror(errno);
         return -1;
     }
+    // What the file holds: a file made now holds nothing; one kept from an
+    // earlier power-off names its pages that are not zero in its header
+    // (all of them, for all anyone knows, when the header is not whole).
+    std::memset(machine.savedPages, 0, sizeof machine.savedPages);
+    if (st.st_size != 0) {
+        uint8_t head[offsetof(PrivateArea, pcDir)];
+        auto word = [&head](size_t at) {
+            uint32_t w = 0;
+            std::memcpy(&w, head + at, sizeof w);
+            return w;
+        };
+        bool whole = pread(fd, head, sizeof head, kPrivateOffset) == ssize_t(sizeof head) &&
+                     word(offsetof(PrivateArea, magic)) == kRamMagic &&
+                     word(offsetof(PrivateArea, layoutVersion)) == kRamLayoutVersion &&
+                     word(offsetof(PrivateArea, areaSize)) == sizeof(PrivateArea);
+        if (whole)
+            std::memcpy(machine.savedPages, head + offsetof(PrivateArea, savedPages), sizeof machine.savedPages);
+        else
+            std::memset(machine.savedPages, 0xFF, sizeof machine.savedPages);
+    }
     // The room is taken now, so that the save at power-off cannot fail for
     // lack of it.
     int err = st.st_blocks * 512 >= off_t(kRamFileSize) ? 0 : posix_fallocate(fd, 0, kRamFileSize);
@@ -102,7 +122,10 @@ int OpenSavedImage(const std::string& ramPath, const std::string& pcDir, std::st
     return fd;
 }
 
-// Which pages of the file open on `fd` hold data (a hole reads as zero).
+bool Bit(const uint8_t* bits, uint32_t i) { return bits[i / 8] & (1u << (i % 8)); }
+
+// Which pages of the memory file open on `fd` hold data (a hole is a page
+// nobody touched, and reads as zero).
 std::vector<bool> PagesWithData(int fd) {
     std::vector<bool> pages(kPages, false);
     for (off_t data = lseek(fd, 0, SEEK_DATA); data >= 0 && data < off_t(kRamFileSize);) {
@@ -193,12 +216,18 @@ int RamDescriptor() { return M().ramFd; }
 bool SaveRam(std::string& error) {
     Machine& m = M();
     if (m.savedFd < 0) return true;
-    // What to write: the image's pages that are not zero, and zero where the
-    // file holds data from before. A page the PC never touched is a hole of
-    // the memory file and needs no look.
-    std::vector<bool> image = PagesWithData(m.ramFd), file = PagesWithData(m.savedFd);
+    // What to write: the image's pages that are not zero (a page the PC
+    // never touched is a hole of the memory file and needs no look), and
+    // zero where the file holds data from before. The header records the
+    // former for the next power-off.
+    std::vector<bool> image = PagesWithData(m.ramFd);
     std::vector<bool> write(kPages, false);
-    for (uint32_t i = 0; i < kPages; ++i) write[i] = file[i] || (image[i] && !Zero(m.ram + i * kPage, kPage));
+    std::memset(m.priv->savedPages, 0, sizeof m.priv->savedPages);
+    for (uint32_t i = 0; i < kPages; ++i) {
+        bool data = image[i] && !Zero(m.ram + i * kPage, kPage);
+        if (data) m.priv->savedPages[i / 8] = uint8_t(m.priv->savedPages[i / 8] | (1u << (i % 8)));
+        write[i] = data || Bit(m.savedPages, i);
+    }
     // The header's magic goes last: until then the file says it is damaged.
     const uint32_t magicAt = kPrivateOffset + offsetof(PrivateArea, magic);
     const uint8_t noMagic[sizeof m.priv->magic] = {};
@@ -218,6 +247,7 @@ bool SaveRam(std::string& error) {
         ok = ok && WriteAt(m.savedFd, m.ram + from, to - from, from);
     }
     ok = ok && WriteAt(m.savedFd, m.ram + magicAt, sizeof noMagic, magicAt);
+    if (ok) std::memcpy(m.savedPages, m.priv->savedPages, sizeof m.savedPages);
     if (!ok) error = "cannot write the RAM image to " + m.savedPath + ": " + std::strerror(errno);
     return ok;
 }

@@ -25,6 +25,7 @@ struct Machine {
     int ramFd = -1;                // the image, a memory file every process of the PC maps
     int savedFd = -1;              // the power switch's: the PC folder's `ram`, written at power-off
     std::string savedPath;         // its path, for messages
+    uint8_t savedPages[kMaxRamPages / 8] = {};  // its pages that may not be zero
 };
 
 bool IsAttached();

@@ -29,7 +29,9 @@ namespace vpc {
 constexpr uint32_t kRealMemorySize = 0x110000;  // 1 MB plus the high memory area
 constexpr uint32_t kPrivateOffset = kRealMemorySize;
 constexpr uint32_t kRamMagic = 0x4350565A;  // "ZVPC"
-constexpr uint32_t kRamLayoutVersion = 1;
+constexpr uint32_t kRamLayoutVersion = 2;
+// Pages the record of a saved image can name (the image is smaller).
+constexpr uint32_t kMaxRamPages = 512;
 
 enum class PowerRequest : uint8_t { None = 0, RestartWarm = 1, RestartCold = 2, PowerOff = 3 };
 
@@ -46,6 +48,9 @@ struct PrivateArea {
     uint32_t layoutVersion = 0;
     uint32_t areaSize = 0;
     uint32_t reserved = 0;
+    // The pages that are not zero in the PC folder's `ram`, as the power-off
+    // that wrote it left them: the next one writes those and its own.
+    uint8_t savedPages[kMaxRamPages / 8] = {};
     char pcDir[1024] = {};      // host directory of the PC
     MachineConfig machine;      // machine.ini as read at power-on (machine/state.h)
     PowerState power;
@@ -58,5 +63,6 @@ struct PrivateArea {
 
 constexpr uint32_t RoundToPage(uint32_t n) { return (n + 4095u) & ~4095u; }
 constexpr uint32_t kRamFileSize = RoundToPage(kPrivateOffset + uint32_t(sizeof(PrivateArea)));
+static_assert(kRamFileSize / 4096 <= kMaxRamPages);
 
 }  // namespace vpc
