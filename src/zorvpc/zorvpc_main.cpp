@@ -163,6 +163,9 @@ int PowerOn(const PowerOnRequest& request) {
     vpc::PrivateArea& p = vpc::P();
     p.machine = config;
     p.term.headless = request.headless ? 1 : 0;
+    // A headless PC's clock is virtual from its first tick: the BIOS need
+    // not ask the host for the time of day.
+    p.bios.virtualTime = p.term.headless;
     vpc::fs::host::ArmHookFromEnvironment();
     vpc::InitBios();
     vpc::InitFs();
