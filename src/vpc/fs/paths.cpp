@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cerrno>
 #include <cstring>
 
 #include "vpc/fs/fs_internal.h"
@@ -38,37 +39,56 @@ struct Candidate {
     unsigned char type = DT_UNKNOWN;  // as the listing gives it
 };
 
-// A host folder open for listing and for looking at its entries.
+// A host folder open for listing and for looking at its entries. It is
+// read with getdents64 itself: a directory stream would add three calls
+// to the host to each listing.
 struct Folder {
-    DIR* dir = nullptr;
-    explicit Folder(const std::string& hostDir) {
-        int fd = open(hostDir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (fd >= 0 && !(dir = fdopendir(fd))) close(fd);
-    }
+    int fd = -1;
+    explicit Folder(const std::string& hostDir)
+        : fd(open(hostDir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)) {}
     ~Folder() {
-        if (dir) closedir(dir);
+        if (fd >= 0) close(fd);
     }
     Folder(const Folder&) = delete;
     Folder& operator=(const Folder&) = delete;
-    int Fd() const { return dirfd(dir); }
+    int Fd() const { return fd; }
+
+    // Calls `each(name, type)` for every entry; false when the folder
+    // cannot be read.
+    template <typename Each>
+    bool List(Each each) {
+        if (fd < 0) return false;
+        alignas(dirent64) char buffer[16384];
+        for (;;) {
+            ssize_t n = getdents64(fd, buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) return false;
+            if (n == 0) return true;
+            for (ssize_t at = 0; at < n;) {
+                const dirent64* de = reinterpret_cast<const dirent64*>(buffer + at);
+                each(de->d_name, de->d_type);
+                at += de->d_reclen;
+            }
+        }
+    }
 };
 
 // The names in `folder` that DOS can see, in name order, then host name
-// order (among case variants of one name the first visible one counts).
+// order (among case variants of one name the first visible one counts);
+// in `unseen`, when given, the others but "." and "..".
 bool Candidates(Folder& folder, std::vector<Candidate>& out, std::vector<std::string>* unseen = nullptr) {
     out.clear();
-    if (!folder.dir) return false;
-    while (dirent* de = readdir(folder.dir)) {
+    bool listed = folder.List([&](const char* name, unsigned char type) {
         Candidate c;
-        if (!HostNameToFcb(de->d_name, c.name) || DeviceNamed(c.name) != DeviceKind::None) {
-            if (unseen && std::strcmp(de->d_name, ".") != 0 && std::strcmp(de->d_name, "..") != 0)
-                unseen->push_back(de->d_name);
-            continue;
+        if (!HostNameToFcb(name, c.name) || DeviceNamed(c.name) != DeviceKind::None) {
+            if (unseen && std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0) unseen->push_back(name);
+            return;
         }
-        c.hostName = de->d_name;
-        c.type = de->d_type;
+        c.hostName = name;
+        c.type = type;
         out.push_back(std::move(c));
-    }
+    });
+    if (!listed) return false;
     std::sort(out.begin(), out.end(), [](const Candidate& a, const Candidate& b) {
         return a.name != b.name ? a.name < b.name : a.hostName < b.hostName;
     });
