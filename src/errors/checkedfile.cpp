@@ -2,8 +2,9 @@
 
 #include <cstring>
 
-#include "errors/errortext.h"
+#include "diskutil/diskutil.h"
 #include "errors/checked_internal.h"
+#include "errors/errortext.h"
 #include "ui/textfunc.h"
 
 uint8_t fileMode = kOpenReadWrite;
@@ -41,9 +42,8 @@ void UnlistPending(FileVar& f) {
 
 // ---- Rewriting through a sibling ----------------------------------------------------
 
-// A free temporary name in the directory of `path`, or false when there is
-// none (a path too long for one). `error` receives a DOS error that stopped
-// the search.
+}  // namespace
+
 bool MakeSiblingName(const ShortString<79>& path, ShortString<79>& sibling, uint16_t& error) {
     static uint32_t counter = 0;
     int dirLength = 0;
@@ -72,6 +72,8 @@ bool MakeSiblingName(const ShortString<79>& path, ShortString<79>& sibling, uint
     }
     return false;
 }
+
+namespace {
 
 // The DOS work of a rewrite: create `f.name`, or, when it exists as a plain
 // file, a sibling that replaces it at the close. Read-only, hidden and
@@ -468,22 +470,11 @@ void CheckedRename(const String255& oldName, const String255& newName) {
     Checked(oldName, nullptr, [&] { return DosRename(from, to); });
 }
 
-uint8_t ProbeFile(const String255& name) {
-    char p[80];
-    ToPath(name, p);
-    fileMode = kOpenRead;
-    DosHandle h = 0;
-    uint16_t e = DosOpen(p, DosOpenMode(fileMode), h);
-    if (e == 0) e = DosClose(h);
-    fileMode = kOpenReadWrite;
-    return uint8_t(e);
-}
-
 int16_t CheckedFileExists(const String255& name) {
     IoErrorFn handler = GetIoErrorCallback();
     if (!handler || IoStatus != 0) return 0;
     do {
-        IoStatus = ProbeFile(name);
+        IoStatus = int16_t(FileExists(name));
         if (IoStatus != 0 && IoStatus != 2) handler(IoErrorMessage(name, IoStatus));
     } while (IoStatus != 0 && IoStatus != 2 && IoStatus != -1);
     int16_t result = IoStatus;
