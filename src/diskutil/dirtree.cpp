@@ -68,8 +68,9 @@ void SplitLast(const ShortString<67>& dir, ShortString<67>& parent, ShortString<
     int cut = dir.Length();
     while (cut >= 1 && dir.At(cut) != '\\') --cut;
     name.Assign(dir.Data() + cut, dir.Length() - cut);
-    parent.Assign(dir.Data(), cut);
-    if (!IsRoot(parent)) parent.SetLength(cut - 1);  // "C:\A\B" -> "C:\A"; "C:\A" -> "C:\"
+    // "C:\A\B" -> "C:\A"; "C:\A" -> "C:\" (the root keeps its backslash).
+    bool rootBackslash = cut >= 1 && (cut == 1 || dir.At(cut - 1) == ':');
+    parent.Assign(dir.Data(), rootBackslash ? cut : cut - 1);
 }
 
 // Scans the entries of `dir` depth-first. With `from` set, the entries
