@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "vpc/state_term.h"
 #include "vpc/term/render.h"
+#include "vpc/term/state.h"
 
 namespace {
 

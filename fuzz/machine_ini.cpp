@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "vpc/machine_ini.h"
+#include "vpc/machine/machine_ini.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string text(reinterpret_cast<const char*>(data), size);

@@ -12,7 +12,7 @@
 #include "platform/runtime.h"
 #include "reconfig/restart.h"
 #include "reconfig/usercmds.h"
-#include "startup/automatic.h"
+#include "startup/binding.h"
 #include "startup/startup.h"
 #include "startup/vectors.h"
 #include "startup/zorv_help_text.h"

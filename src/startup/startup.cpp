@@ -15,6 +15,7 @@
 #include "reconfig/keybuffer.h"
 #include "reconfig/restart.h"
 #include "startup/automatic.h"
+#include "startup/binding.h"
 #include "startup/cpu.h"
 #include "startup/kbdhook.h"
 #include "startup/switches.h"

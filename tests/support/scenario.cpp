@@ -13,7 +13,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "vpc/cp437.h"
+#include "vpc/term/cp437.h"
 
 namespace scenario {
 

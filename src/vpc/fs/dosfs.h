@@ -78,7 +78,7 @@ uint16_t ResolvePath(const char* path, ResolvedPath& out);
 // Closes every file of this process, as DOS does when a program ends:
 // ordinary files are closed (their time set when written); a sibling of a
 // busy executable is discarded, leaving the executable as it was. Also
-// installed as the process-end hook of vpc/power.h once a file is open.
+// installed as the process-end hook of vpc/machine/power.h once a file is open.
 void CloseAllFiles();
 
 }  // namespace vpc

@@ -9,7 +9,7 @@
 #include "platform/bios.h"
 #include "platform/dos.h"
 #include "vpc/fs/fs_internal.h"
-#include "vpc/init.h"
+#include "vpc/machine/init.h"
 
 namespace vpc::fs {
 

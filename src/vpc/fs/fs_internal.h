@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "vpc/fs/dosfs.h"
-#include "vpc/machine.h"
+#include "vpc/machine/machine.h"
 
 namespace vpc::fs {
 

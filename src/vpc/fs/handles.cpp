@@ -12,7 +12,7 @@
 #include "platform/bios.h"
 #include "platform/dos.h"
 #include "vpc/fs/fs_internal.h"
-#include "vpc/power.h"
+#include "vpc/machine/power.h"
 
 namespace vpc::fs {
 

@@ -15,16 +15,17 @@
 #include <cstring>
 
 #include "platform/dos.h"
-#include "vpc/dos_kernel.h"
-#include "vpc/dos_memory.h"
-#include "vpc/dos_path.h"
-#include "vpc/dos_process.h"
-#include "vpc/machine.h"
+#include "vpc/dos/kernel.h"
+#include "vpc/dos/memory.h"
+#include "vpc/dos/path.h"
+#include "vpc/dos/placeholders.h"
+#include "vpc/dos/process.h"
+#include "vpc/machine/machine.h"
+#include "vpc/machine/text.h"
 #include "vpc/memory/ems.h"
 #include "vpc/memory/mcb.h"
 #include "vpc/memory/upper.h"
 #include "vpc/memory/xms.h"
-#include "vpc/placeholders.h"
 
 namespace vpc {
 

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "vpc/machine.h"
+#include "vpc/machine/machine.h"
 
 namespace vpc {
 

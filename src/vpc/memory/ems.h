@@ -1,6 +1,6 @@
 // The simulated EMS driver (EMM386.EXE, and CEMM and XMA2EMS.SYS by role):
 // expanded-memory pages taken from XMS, the INT 67h functions the programs
-// use. Its state is MemState (vpc/state_mem.h).
+// use. Its state is MemState (vpc/memory/state.h).
 #pragma once
 
 #include <cstdint>

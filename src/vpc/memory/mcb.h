@@ -1,12 +1,12 @@
 // Memory control blocks as DOS lays them out: signature at 0, owner at 1,
 // size in paragraphs at 3, name at 8. The memory drivers build the upper
 // part of the chain with these; the conventional part is DOS's
-// (vpc/dos_memory.h).
+// (vpc/dos/memory.h).
 #pragma once
 
 #include <cstdint>
 
-#include "vpc/machine.h"
+#include "vpc/machine/machine.h"
 
 namespace vpc::mcb {
 

@@ -1,6 +1,6 @@
 // The platform's XMS, HMA and EMS calls, answered by the simulated drivers.
 #include "platform/dos.h"
-#include "vpc/machine.h"
+#include "vpc/machine/machine.h"
 #include "vpc/memory/ems.h"
 #include "vpc/memory/xms.h"
 

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "vpc/dos_memory.h"
+#include "vpc/dos/memory.h"
 #include "vpc/memory/mcb.h"
 #include "vpc/memory/xms.h"
 

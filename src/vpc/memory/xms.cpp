@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "vpc/machine.h"
+#include "vpc/machine/machine.h"
 #include "vpc/memory/mcb.h"
 
 namespace vpc {

@@ -1,6 +1,6 @@
 // The simulated XMS driver (HIMEM.SYS, and XMAEM.SYS by role): extended
 // memory blocks, the HMA and, when the EMS driver provides them, upper
-// memory blocks. Its state is MemState (vpc/state_mem.h), shared by every
+// memory blocks. Its state is MemState (vpc/memory/state.h), shared by every
 // process of the PC; calls arrive through XmsCall (platform/dos.h) or, from
 // the other drivers and DOS, straight through XmsDispatch.
 #pragma once

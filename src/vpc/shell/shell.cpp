@@ -11,14 +11,15 @@
 #include "platform/bios.h"
 #include "platform/dos.h"
 #include "platform/realmem.h"
-#include "vpc/dos_memory.h"
-#include "vpc/dos_path.h"
-#include "vpc/dos_process.h"
+#include "vpc/dos/memory.h"
+#include "vpc/dos/path.h"
+#include "vpc/dos/process.h"
+#include "vpc/dos/program_end.h"
 #include "vpc/fs/dosfs.h"
-#include "vpc/headless.h"
-#include "vpc/machine.h"
-#include "vpc/power.h"
-#include "vpc/program_end.h"
+#include "vpc/machine/machine.h"
+#include "vpc/machine/power.h"
+#include "vpc/machine/text.h"
+#include "vpc/term/headless.h"
 
 namespace vpc::shell {
 
@@ -369,7 +370,7 @@ void RunProgram(Interp& in, const std::string& word, const std::string& rest, bo
 
 // ---- Internal commands ------------------------------------------------------------------------
 
-void Echo(Interp& in, const std::string& rest) {
+void Echo(Interp& in, const std::string&, const std::string& rest) {
     if (rest.empty() || TrimBlanks(rest).empty()) {
         OutLine(in.echo ? "ECHO is on" : "ECHO is off");
         return;
@@ -384,7 +385,7 @@ void Echo(Interp& in, const std::string& rest) {
         OutLine(text);
 }
 
-void Set(const std::string& rest) {
+void Set(Interp&, const std::string&, const std::string& rest) {
     std::string s = TrimLeft(rest);
     if (s.empty()) {
         for (const std::string& e : EnvStrings(Env())) OutLine(e);
@@ -404,7 +405,7 @@ std::string SettingText(const std::string& rest) {
     return s;
 }
 
-void Path(const std::string& rest) {
+void Path(Interp&, const std::string&, const std::string& rest) {
     std::string s = TrimBlanks(SettingText(rest));
     if (s.empty()) {
         std::string path;
@@ -414,11 +415,11 @@ void Path(const std::string& rest) {
     if (!EnvSet(Env(), "PATH", s == ";" ? std::string() : UpperAscii(s))) OutLine("Out of environment space");
 }
 
-void Prompt(const std::string& rest) {
+void Prompt(Interp&, const std::string&, const std::string& rest) {
     if (!EnvSet(Env(), "PROMPT", SettingText(rest))) OutLine("Out of environment space");
 }
 
-void ChangeDir(const std::string& rest) {
+void ChangeDir(Interp&, const std::string&, const std::string& rest) {
     std::string s = TrimBlanks(rest);
     if (s.empty() || (s.size() == 2 && s[1] == ':')) {
         uint8_t drive = s.empty() ? DosCurrentDisk() : uint8_t(UpperAscii(s)[0] - 'A');
@@ -460,7 +461,7 @@ void ChangeDrive(char letter) {
     }
 }
 
-void Cls() {
+void Cls(Interp&, const std::string&, const std::string&) {
     uint16_t seg = BiosGetVideoMode() == 7 ? 0xB000 : 0xB800;
     uint8_t* cells = RealPointer(seg, 0, 80 * 25 * 2);
     if (cells)
@@ -471,7 +472,7 @@ void Cls() {
     BiosSetCursorPos(CursorPos{0, 0});
 }
 
-void Dir(const std::string& rest) {
+void Dir(Interp&, const std::string&, const std::string& rest) {
     std::string arg;
     for (const std::string& tok : SplitParameters(rest))
         if (tok[0] != '/' && arg.empty()) arg = UpperAscii(tok);
@@ -536,7 +537,7 @@ void Dir(const std::string& rest) {
     OutLine(line);
 }
 
-void Type(const std::string& rest) {
+void Type(Interp&, const std::string&, const std::string& rest) {
     std::vector<std::string> params = SplitParameters(rest);
     if (params.empty()) {
         OutLine("Required parameter missing");
@@ -559,13 +560,13 @@ void Type(const std::string& rest) {
     Out(text);
 }
 
-void Pause() {
+void Pause(Interp&, const std::string&, const std::string&) {
     Out("Press any key to continue . . .");
     BiosReadKey();
     Out("\r\n");
 }
 
-void Goto(Interp& in, const std::string& rest) {
+void Goto(Interp& in, const std::string&, const std::string& rest) {
     if (in.batches.empty()) return;
     std::string label = UpperAscii(TrimBlanks(rest));
     if (!label.empty() && label[0] == ':') label = label.substr(1);
@@ -584,7 +585,7 @@ void Goto(Interp& in, const std::string& rest) {
     in.batches.pop_back();
 }
 
-void If(Interp& in, const std::string& rest) {
+void If(Interp& in, const std::string&, const std::string& rest) {
     std::string s = TrimLeft(rest);
     bool negate = false;
     auto takeWord = [&]() {
@@ -628,7 +629,7 @@ void If(Interp& in, const std::string& rest) {
     if (condition != negate && !s.empty()) Execute(in, s);
 }
 
-void Command(Interp& in, const std::string& rest) {
+void Command(Interp& in, const std::string&, const std::string& rest) {
     std::string comspec = EnvValue("COMSPEC");
     if (comspec.empty()) comspec = P().dos.comspec;
     uint8_t exitCode = 0;
@@ -640,6 +641,75 @@ void Command(Interp& in, const std::string& rest) {
     }
     in.errorLevel = exitCode;
     in.lastStatus = exitCode;
+}
+
+void Rem(Interp&, const std::string&, const std::string&) {}
+
+void Ver(Interp&, const std::string&, const std::string&) { Out("\r\n" + VersionText() + "\r\n"); }
+
+void Exit(Interp& in, const std::string&, const std::string&) {
+    if (!in.permanent) in.exitRequested = true;
+}
+
+// LH and LOADHIGH load the program high; CALL runs a batch file and comes
+// back.
+void RunNamed(Interp& in, const std::string& name, const std::string& rest) {
+    CommandWord inner = SplitCommand(TrimLeft(rest));
+    if (!inner.word.empty()) RunProgram(in, inner.word, inner.rest, name != "CALL", name == "CALL");
+}
+
+void Shift(Interp& in, const std::string&, const std::string&) {
+    if (!in.batches.empty() && !in.batches.back().args.empty())
+        in.batches.back().args.erase(in.batches.back().args.begin());
+}
+
+// An internal command: its name and what carries it out, given the name it
+// was called by and the text after that name. No name is the start of
+// another, so the order does not matter.
+struct InternalCommand {
+    const char* name;
+    void (*run)(Interp& in, const std::string& name, const std::string& rest);
+};
+
+// Switches: DIR skips every word that starts with "/"; COMMAND hands its
+// own (/C, /E:n, /P) to the secondary interpreter; the others take none.
+const InternalCommand kInternalCommands[] = {
+    {"CALL", RunNamed},
+    {"CD", ChangeDir},
+    {"CHDIR", ChangeDir},
+    {"CLS", Cls},
+    {"COMMAND", Command},
+    {"DIR", Dir},
+    {"ECHO", Echo},
+    {"EXIT", Exit},
+    {"GOTO", Goto},
+    {"IF", If},
+    {"LH", RunNamed},
+    {"LOADHIGH", RunNamed},
+    {"PATH", Path},
+    {"PAUSE", Pause},
+    {"PROMPT", Prompt},
+    {"REM", Rem},
+    {"SET", Set},
+    {"SHIFT", Shift},
+    {"TYPE", Type},
+    {"VER", Ver},
+};
+
+// The internal command `word` names: the word itself, or its start before
+// a "." or "\" ("CD..", "ECHO."). `nameLength`: the length of the name.
+const InternalCommand* FindInternal(const std::string& word, size_t& nameLength) {
+    std::string upper = UpperAscii(word);
+    nameLength = 0;
+    for (const InternalCommand& c : kInternalCommands) {
+        size_t n = std::strlen(c.name);
+        if (upper == c.name ||
+            (upper.size() > n && upper.compare(0, n, c.name) == 0 && (upper[n] == '.' || upper[n] == '\\'))) {
+            nameLength = n;
+            return &c;
+        }
+    }
+    return nullptr;
 }
 
 void Execute(Interp& in, const std::string& line) {
@@ -654,9 +724,8 @@ void Execute(Interp& in, const std::string& line) {
         return;
     }
     size_t nameLength = 0;
-    std::string name = InternalName(cw.word, nameLength);
-    std::string rest = cw.word.substr(nameLength) + cw.rest;
-    if (name.empty()) {
+    const InternalCommand* command = FindInternal(cw.word, nameLength);
+    if (!command) {
         if (cw.word.size() == 2 && cw.word[1] == ':' && TrimBlanks(cw.rest).empty()) {
             char c = UpperAscii(cw.word)[0];
             if (c >= 'A' && c <= 'Z')
@@ -666,42 +735,9 @@ void Execute(Interp& in, const std::string& line) {
             return;
         }
         RunProgram(in, cw.word, cw.rest, false, false);
-    } else if (name == "ECHO") {
-        Echo(in, rest);
-    } else if (name == "REM") {
-    } else if (name == "SET") {
-        Set(rest);
-    } else if (name == "PATH") {
-        Path(rest);
-    } else if (name == "PROMPT") {
-        Prompt(rest);
-    } else if (name == "CD" || name == "CHDIR") {
-        ChangeDir(rest);
-    } else if (name == "CLS") {
-        Cls();
-    } else if (name == "VER") {
-        Out("\r\n" + VersionText() + "\r\n");
-    } else if (name == "DIR") {
-        Dir(rest);
-    } else if (name == "TYPE") {
-        Type(rest);
-    } else if (name == "EXIT") {
-        if (!in.permanent) in.exitRequested = true;
-    } else if (name == "COMMAND") {
-        Command(in, rest);
-    } else if (name == "LH" || name == "LOADHIGH" || name == "CALL") {
-        CommandWord inner = SplitCommand(TrimLeft(rest));
-        if (!inner.word.empty()) RunProgram(in, inner.word, inner.rest, name != "CALL", name == "CALL");
-    } else if (name == "PAUSE") {
-        Pause();
-    } else if (name == "GOTO") {
-        Goto(in, rest);
-    } else if (name == "SHIFT") {
-        if (!in.batches.empty() && !in.batches.back().args.empty())
-            in.batches.back().args.erase(in.batches.back().args.begin());
-    } else if (name == "IF") {
-        If(in, rest);
+        return;
     }
+    command->run(in, command->name, cw.word.substr(nameLength) + cw.rest);
 }
 
 // Tells a headless run that the interpreter waits at its prompt (where a
@@ -741,6 +777,11 @@ void Interactive(Interp& in, bool recordFirst, bool blankFirst) {
 bool commandLineTaken = false;
 
 }  // namespace
+
+std::string InternalName(const std::string& word, size_t& nameLength) {
+    const InternalCommand* command = FindInternal(word, nameLength);
+    return command ? command->name : std::string();
+}
 
 [[noreturn]] void RunPrimary(const ShellLine& line) {
     const std::vector<std::string> strings = {"COMSPEC=" + line.comspec};

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "platform/dos.h"
-#include "vpc/dos_path.h"
+#include "vpc/machine/text.h"
 #include "vpc/shell/shell.h"
 
 namespace vpc::shell {
@@ -15,10 +15,6 @@ bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 // Characters that end a command word.
 bool EndsWord(char c) { return std::strchr(" \t/=,;+<>|", c) != nullptr && c != 0; }
-
-const char* const kInternal[] = {"LOADHIGH", "COMMAND", "PROMPT", "CHDIR", "PAUSE", "SHIFT", "ECHO", "PATH",
-                                 "TYPE",     "EXIT",    "GOTO",   "CALL",  "REM",   "SET",   "CLS",  "VER",
-                                 "DIR",      "CD",      "IF",     "LH"};
 
 }  // namespace
 
@@ -73,19 +69,6 @@ CommandWord SplitCommand(const std::string& line) {
     cw.word = line.substr(start, i - start);
     cw.rest = line.substr(i);
     return cw;
-}
-
-std::string InternalName(const std::string& word, size_t& nameLength) {
-    std::string upper = UpperAscii(word);
-    nameLength = 0;
-    for (const char* name : kInternal) {
-        size_t n = std::strlen(name);
-        if (upper == name || (upper.size() > n && upper.compare(0, n, name) == 0 && (upper[n] == '.' || upper[n] == '\\'))) {
-            nameLength = n;
-            return name;
-        }
-    }
-    return {};
 }
 
 std::string ExpandBatchLine(const std::string& line, const std::vector<std::string>& args,

@@ -1,5 +1,5 @@
 // The headless PC: the key script as its keyboard, virtual time, dumps.
-#include "vpc/headless.h"
+#include "vpc/term/headless.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,15 +13,15 @@
 #include <sstream>
 
 #include "platform/bios.h"
-#include "vpc/clock.h"
-#include "vpc/hostio.h"
-#include "vpc/keynames.h"
-#include "vpc/machine.h"
-#include "vpc/power.h"
+#include "vpc/bios/clock.h"
+#include "vpc/machine/hostio.h"
+#include "vpc/machine/machine.h"
+#include "vpc/machine/power.h"
+#include "vpc/machine/trace.h"
+#include "vpc/term/keynames.h"
 #include "vpc/term/keyscript.h"
 #include "vpc/term/screen.h"
 #include "vpc/term/utf8.h"
-#include "vpc/trace.h"
 
 namespace vpc {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "vpc/state_term.h"
+#include "vpc/term/state.h"
 
 namespace vpc::term {
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "platform/bios.h"
-#include "vpc/keynames.h"
+#include "vpc/term/keynames.h"
 #include "vpc/term/utf8.h"
 
 namespace vpc::term {

@@ -18,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-#include "vpc/state_term.h"
+#include "vpc/term/state.h"
 
 namespace vpc::term {
 

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "vpc/cp437.h"
+#include "vpc/term/cp437.h"
 
 namespace vpc::term {
 

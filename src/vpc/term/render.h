@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "vpc/state_term.h"
+#include "vpc/term/state.h"
 
 namespace vpc::term {
 

@@ -9,8 +9,8 @@
 
 #include "platform/bios.h"
 #include "platform/realmem.h"
-#include "vpc/cp437.h"
-#include "vpc/machine.h"
+#include "vpc/machine/machine.h"
+#include "vpc/term/cp437.h"
 
 namespace vpc::term {
 

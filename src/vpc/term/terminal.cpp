@@ -1,6 +1,6 @@
 // The PC in the user's terminal: raw input through the key decoder, video
 // memory through the renderer, the user's screen given back at the end.
-#include "vpc/terminal.h"
+#include "vpc/term/terminal.h"
 
 #include <poll.h>
 #include <signal.h>
@@ -16,11 +16,11 @@
 #include <string>
 #include <vector>
 
-#include "vpc/hostio.h"
-#include "vpc/keynames.h"
-#include "vpc/machine.h"
-#include "vpc/power.h"
+#include "vpc/machine/hostio.h"
+#include "vpc/machine/machine.h"
+#include "vpc/machine/power.h"
 #include "vpc/term/keydecode.h"
+#include "vpc/term/keynames.h"
 #include "vpc/term/render.h"
 #include "vpc/term/screen.h"
 

@@ -1,6 +1,6 @@
 #include "vpc/term/utf8.h"
 
-#include "vpc/cp437.h"
+#include "vpc/term/cp437.h"
 
 namespace vpc::term {
 

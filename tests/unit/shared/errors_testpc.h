@@ -13,19 +13,19 @@
 #include <string>
 #include <vector>
 
+#include "../vpc/fs_fixture.h"
 #include "errors/exits.h"
 #include "errors/ioerror.h"
 #include "platform/dos.h"
 #include "ui/help.h"
 #include "ui/screen.h"
 #include "vpc/fs/dosfs.h"
-#include "vpc/hostio.h"
-#include "vpc/init.h"
-#include "vpc/inprocess.h"
-#include "vpc/keynames.h"
-#include "vpc/machine.h"
-#include "vpc/testpc.h"
-#include "../vpc/fs_fixture.h"
+#include "vpc/machine/hostio.h"
+#include "vpc/machine/init.h"
+#include "vpc/machine/machine.h"
+#include "vpc/term/keynames.h"
+#include "vpc/testing/inprocess.h"
+#include "vpc/testing/testpc.h"
 
 namespace storetest {
 

@@ -10,12 +10,12 @@
 #include "memsurvey/memsurvey.h"
 #include "platform/bios.h"
 #include "platform/dos.h"
-#include "vpc/dos_kernel.h"
-#include "vpc/dos_process.h"
-#include "vpc/machine.h"
+#include "vpc/dos/kernel.h"
+#include "vpc/dos/process.h"
+#include "vpc/machine/machine.h"
 #include "vpc/memory/ems.h"
 #include "vpc/memory/xms.h"
-#include "vpc/testpc.h"
+#include "vpc/testing/testpc.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // cursor, the blink bit and the console layer.
 #include "ui_testing.h"
 
-#include "vpc/machine.h"
+#include "vpc/machine/machine.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include "ui/console.h"
 #include "ui/help.h"
 #include "ui/screen.h"
-#include "vpc/inprocess.h"
-#include "vpc/testpc.h"
+#include "vpc/testing/inprocess.h"
+#include "vpc/testing/testpc.h"
 
 namespace uitest {
 

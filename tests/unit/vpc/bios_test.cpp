@@ -6,11 +6,11 @@
 #include "platform/dos.h"
 #include "platform/interrupts.h"
 #include "platform/runtime.h"
-#include "vpc/clock.h"
-#include "vpc/inprocess.h"
-#include "vpc/keynames.h"
-#include "vpc/machine.h"
-#include "vpc/testpc.h"
+#include "vpc/bios/clock.h"
+#include "vpc/machine/machine.h"
+#include "vpc/term/keynames.h"
+#include "vpc/testing/inprocess.h"
+#include "vpc/testing/testpc.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include "platform/dos.h"
 #include "platform/realmem.h"
 #include "platform/runtime.h"
-#include "vpc/dos_memory.h"
-#include "vpc/dos_process.h"
-#include "vpc/inprocess.h"
-#include "vpc/placeholders.h"
+#include "vpc/dos/memory.h"
+#include "vpc/dos/placeholders.h"
+#include "vpc/dos/process.h"
+#include "vpc/testing/inprocess.h"
 
 namespace {
 

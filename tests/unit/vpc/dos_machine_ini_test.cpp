@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "vpc/machine_ini.h"
-#include "vpc/template.h"
+#include "vpc/machine/machine_ini.h"
+#include "vpc/machine/template.h"
 
 namespace {
 

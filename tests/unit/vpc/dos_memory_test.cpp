@@ -6,11 +6,11 @@
 
 #include "platform/dos.h"
 #include "platform/realmem.h"
-#include "vpc/dos_kernel.h"
-#include "vpc/dos_memory.h"
-#include "vpc/init.h"
-#include "vpc/machine.h"
-#include "vpc/testpc.h"
+#include "vpc/dos/kernel.h"
+#include "vpc/dos/memory.h"
+#include "vpc/machine/init.h"
+#include "vpc/machine/machine.h"
+#include "vpc/testing/testpc.h"
 
 namespace {
 

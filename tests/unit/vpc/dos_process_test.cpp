@@ -10,11 +10,11 @@
 #include "platform/interrupts.h"
 #include "platform/realmem.h"
 #include "platform/runtime.h"
-#include "vpc/dos_memory.h"
-#include "vpc/dos_process.h"
-#include "vpc/init.h"
-#include "vpc/machine.h"
-#include "vpc/testpc.h"
+#include "vpc/dos/memory.h"
+#include "vpc/dos/process.h"
+#include "vpc/machine/init.h"
+#include "vpc/machine/machine.h"
+#include "vpc/testing/testpc.h"
 
 namespace {
 

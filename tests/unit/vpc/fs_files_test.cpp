@@ -6,8 +6,8 @@
 #include <ctime>
 
 #include "fs_fixture.h"
-#include "vpc/clock.h"
-#include "vpc/inprocess.h"
+#include "vpc/bios/clock.h"
+#include "vpc/testing/inprocess.h"
 
 namespace {
 

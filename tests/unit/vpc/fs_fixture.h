@@ -13,9 +13,9 @@
 
 #include "platform/dos.h"
 #include "vpc/fs/dosfs.h"
-#include "vpc/init.h"
-#include "vpc/machine.h"
-#include "vpc/testpc.h"
+#include "vpc/machine/init.h"
+#include "vpc/machine/machine.h"
+#include "vpc/testing/testpc.h"
 
 namespace fstest {
 

@@ -13,14 +13,14 @@
 
 #include "memsurvey/memsurvey.h"
 #include "platform/dos.h"
-#include "vpc/dos_memory.h"
-#include "vpc/dos_process.h"
-#include "vpc/init.h"
-#include "vpc/machine.h"
+#include "vpc/dos/memory.h"
+#include "vpc/dos/process.h"
+#include "vpc/dos/program_end.h"
+#include "vpc/machine/init.h"
+#include "vpc/machine/machine.h"
 #include "vpc/memory/drivers.h"
 #include "vpc/memory/upper.h"
-#include "vpc/program_end.h"
-#include "vpc/testpc.h"
+#include "vpc/testing/testpc.h"
 
 namespace {
 

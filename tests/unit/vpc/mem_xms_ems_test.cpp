@@ -6,10 +6,10 @@
 #include <cstring>
 
 #include "platform/dos.h"
-#include "vpc/machine.h"
+#include "vpc/machine/machine.h"
 #include "vpc/memory/ems.h"
 #include "vpc/memory/xms.h"
-#include "vpc/testpc.h"
+#include "vpc/testing/testpc.h"
 
 namespace {
 

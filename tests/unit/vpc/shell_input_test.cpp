@@ -6,9 +6,9 @@
 
 #include "fs_fixture.h"
 #include "platform/dos.h"
-#include "vpc/inprocess.h"
-#include "vpc/placeholders.h"
-#include "vpc/testpc.h"
+#include "vpc/dos/placeholders.h"
+#include "vpc/testing/inprocess.h"
+#include "vpc/testing/testpc.h"
 
 namespace {
 

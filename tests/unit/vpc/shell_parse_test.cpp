@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/dos.h"
-#include "vpc/boot.h"
+#include "vpc/machine/boot.h"
 #include "vpc/shell/shell.h"
 
 namespace {

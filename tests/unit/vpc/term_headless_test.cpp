@@ -9,15 +9,15 @@
 #include "../../support/scenario.h"
 #include "platform/bios.h"
 #include "platform/realmem.h"
-#include "vpc/clock.h"
-#include "vpc/headless.h"
-#include "vpc/hostio.h"
-#include "vpc/inprocess.h"
-#include "vpc/keynames.h"
-#include "vpc/machine.h"
-#include "vpc/testpc.h"
+#include "vpc/bios/clock.h"
+#include "vpc/machine/hostio.h"
+#include "vpc/machine/machine.h"
+#include "vpc/machine/trace.h"
+#include "vpc/term/headless.h"
+#include "vpc/term/keynames.h"
 #include "vpc/term/screen.h"
-#include "vpc/trace.h"
+#include "vpc/testing/inprocess.h"
+#include "vpc/testing/testpc.h"
 
 namespace {
 

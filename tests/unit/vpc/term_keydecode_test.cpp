@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "vpc/keynames.h"
 #include "vpc/term/keydecode.h"
+#include "vpc/term/keynames.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/bios.h"
-#include "vpc/keynames.h"
+#include "vpc/term/keynames.h"
 #include "vpc/term/keyscript.h"
 
 namespace {

@@ -17,11 +17,11 @@
 #include <string>
 
 #include "platform/realmem.h"
-#include "vpc/hostio.h"
-#include "vpc/keynames.h"
-#include "vpc/machine.h"
-#include "vpc/terminal.h"
-#include "vpc/testpc.h"
+#include "vpc/machine/hostio.h"
+#include "vpc/machine/machine.h"
+#include "vpc/term/keynames.h"
+#include "vpc/term/terminal.h"
+#include "vpc/testing/testpc.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <random>
 
 #include "term_vt.h"
-#include "vpc/cp437.h"
+#include "vpc/term/cp437.h"
 #include "vpc/term/render.h"
 
 namespace {

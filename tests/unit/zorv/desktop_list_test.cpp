@@ -17,9 +17,9 @@
 #include "ui/console.h"
 #include "ui/help.h"
 #include "ui/screen.h"
-#include "vpc/clock.h"
-#include "vpc/inprocess.h"
-#include "vpc/testpc.h"
+#include "vpc/bios/clock.h"
+#include "vpc/testing/inprocess.h"
+#include "vpc/testing/testpc.h"
 
 namespace {
 

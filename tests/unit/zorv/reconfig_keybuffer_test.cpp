@@ -7,8 +7,8 @@
 #include "platform/bios.h"
 #include "platform/realmem.h"
 #include "reconfig/keybuffer.h"
-#include "vpc/inprocess.h"
-#include "vpc/testpc.h"
+#include "vpc/testing/inprocess.h"
+#include "vpc/testing/testpc.h"
 
 namespace {
 

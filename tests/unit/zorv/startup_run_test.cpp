@@ -8,14 +8,14 @@
 #include "config/settings.h"
 #include "errors/exits.h"
 #include "platform/bios.h"
-#include "startup/automatic.h"
+#include "startup/binding.h"
 #include "startup/startup.h"
 #include "ui/colors.h"
 #include "ui/console.h"
 #include "ui/help.h"
 #include "ui/screen.h"
-#include "vpc/inprocess.h"
-#include "vpc/testpc.h"
+#include "vpc/testing/inprocess.h"
+#include "vpc/testing/testpc.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include "platform/runtime.h"
 #include "startup/cpu.h"
 #include "startup/vectors.h"
-#include "vpc/inprocess.h"
-#include "vpc/testpc.h"
+#include "vpc/testing/inprocess.h"
+#include "vpc/testing/testpc.h"
 
 namespace {
 

@@ -1,0 +1,334 @@
+// DOS EXEC: host executables as child processes attached to the same RAM,
+// simulated programs in this process, the secondary command interpreter as
+// a forked child; and what a parent checks when its child has ended.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "platform/bios.h"
+#include "platform/dos.h"
+#include "platform/interrupts.h"
+#include "vpc/dos/memory.h"
+#include "vpc/dos/placeholders.h"
+#include "vpc/dos/process.h"
+#include "vpc/dos/program_end.h"
+#include "vpc/fs/dosfs.h"
+#include "vpc/machine/machine.h"
+#include "vpc/machine/power.h"
+#include "vpc/machine/trace.h"
+#include "vpc/shell/shell.h"
+#include "vpc/term/headless.h"
+#include "vpc/term/terminal.h"
+
+namespace vpc {
+
+namespace {
+
+constexpr const char* kSizeMarker = "ZVPC-PROGRAM-KB=";
+
+// This process is a fork of its parent (a secondary command interpreter):
+// it ends without running the parent's exit handlers.
+bool forkedChild = false;
+
+int32_t SelfPid() { return M().inProcess ? 0 : int32_t(getpid()); }
+
+// The program block size a host executable states, in paragraphs.
+uint32_t ProgramParagraphs(const std::string& hostPath) {
+    std::ifstream in(hostPath, std::ios::binary | std::ios::ate);
+    std::string data;
+    if (in) {
+        data.resize(size_t(in.tellg()));
+        in.seekg(0);
+        in.read(data.data(), std::streamsize(data.size()));
+        data.resize(size_t(in.gcount()));
+    }
+    size_t markerLength = std::strlen(kSizeMarker);
+    for (size_t at = data.find(kSizeMarker); at != std::string::npos; at = data.find(kSizeMarker, at + 1)) {
+        size_t i = at + markerLength;
+        uint32_t kb = 0;
+        size_t digits = 0;
+        while (i < data.size() && data[i] >= '0' && data[i] <= '9' && digits < 4) {
+            kb = kb * 10 + uint32_t(data[i] - '0');
+            ++i;
+            ++digits;
+        }
+        if (digits && i < data.size() && data[i] == ';' && kb >= 5 && kb <= 640) return kb * 64;
+    }
+    return kDefaultProgramKb * 64;
+}
+
+std::string TailForTrace(const std::string& tail) {
+    size_t i = 0;
+    while (i < tail.size() && (tail[i] == ' ' || tail[i] == '\t')) ++i;
+    std::string out;
+    if (i < tail.size()) {
+        out.assign(1, ' ');
+        out.append(tail, i, std::string::npos);
+    }
+    return out;
+}
+
+// Reports a program that ended while an interrupt vector still points into
+// it (its handler stub or its freed block), and restarts the PC as the crash
+// a real PC would have.
+void CheckVectorsLeftBehind(int32_t pid, uint16_t psp, uint16_t paragraphs, const std::string& path) {
+    uint32_t low = uint32_t(psp) << 4, high = low + uint32_t(paragraphs) * 16;
+    for (int v = 0; v < 256; ++v) {
+        FarPtr target = DosGetVector(uint8_t(v));
+        uint32_t linear = target.Linear();
+        bool inBlock = linear >= low && linear < high;
+        bool ownStub = false;
+        if (linear + sizeof(HandlerStub) <= kRealMemorySize) {
+            HandlerStub stub;
+            std::memcpy(&stub, Real(linear), sizeof stub);
+            ownStub = std::memcmp(stub.magic, "ZVH", 3) == 0 && stub.ownerPid == pid && pid != SelfPid();
+        }
+        if (!inBlock && !ownStub) continue;
+        char why[200];
+        std::snprintf(why, sizeof why, "interrupt vector %02Xh still points into %s, which has ended", v,
+                      path.c_str());
+        PrivateArea& p = P();
+        std::snprintf(p.power.message, sizeof p.power.message, "%s", why);
+        p.power.crashed = 1;
+        PokeWord(kBiosDataSeg, kBdaResetFlag, 0);
+        RequestRestart();
+    }
+}
+
+// What a parent does when its child process has ended.
+uint8_t AfterChild(pid_t pid, int status, uint16_t psp, const std::string& path) {
+    if (P().power.request != PowerRequest::None) UnwindToPowerSwitch();
+    uint16_t paragraphs = PeekWord(uint16_t(psp - 1), 3);
+    PopProcess();
+    McbFreeOwnedBy(psp);
+    if (!WIFEXITED(status)) {
+        char why[200];
+        std::snprintf(why, sizeof why, "%s ended by host signal %d", path.c_str(),
+                      WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+        TraceEvent(std::string("crash ") + why);
+        RequestPowerOff(why);
+    }
+    CheckVectorsLeftBehind(int32_t(pid), psp, paragraphs, path);
+    return uint8_t(WEXITSTATUS(status));
+}
+
+pid_t WaitFor(pid_t pid, int& status) {
+    for (;;) {
+        pid_t r = waitpid(pid, &status, 0);
+        if (r == pid) return r;
+        if (r < 0 && errno != EINTR) {
+            status = 0;
+            return r;
+        }
+    }
+}
+
+ProcessEntry MakeEntry(uint16_t psp, uint16_t env, const std::string& path, ProcessKind kind) {
+    ProcessEntry e;
+    e.hostPid = SelfPid();
+    e.psp = psp;
+    e.environment = env;
+    e.parentPsp = OwnPsp();
+    e.kind = kind;
+    std::snprintf(e.path, sizeof e.path, "%s", path.c_str());
+    return e;
+}
+
+uint16_t RunHostExecutable(const std::string& path, const std::string& hostPath, const std::string& tail,
+                           uint8_t& exitCode) {
+    if (M().inProcess) return 5;  // a test PC has no RAM file a child could attach to
+    struct stat st {};
+    if (stat(hostPath.c_str(), &st) != 0) return 2;
+    if (!(st.st_mode & S_IXUSR)) chmod(hostPath.c_str(), st.st_mode | S_IXUSR | S_IXGRP | S_IXOTH);
+
+    uint16_t psp = 0, env = 0;
+    uint32_t paragraphs = ProgramParagraphs(hostPath);
+    if (CreateProgramBlocks(path, tail, OwnPsp(), DosOwnEnvironmentSegment(), paragraphs, psp, env) != 0) return 8;
+    if (!PushProcess(MakeEntry(psp, env, path, ProcessKind::Program))) {
+        McbFreeOwnedBy(psp);
+        return 8;
+    }
+    int report[2];
+    if (pipe2(report, O_CLOEXEC) != 0) {
+        PopProcess();
+        McbFreeOwnedBy(psp);
+        return 8;
+    }
+    TraceEvent("exec " + path + TailForTrace(tail));
+    std::fflush(nullptr);
+    char pspText[8];
+    std::snprintf(pspText, sizeof pspText, "%04X", psp);
+    pid_t pid = fork();
+    if (pid == 0) {
+        close(report[0]);
+        setenv(kEnvRam, M().ramPath.c_str(), 1);
+        setenv(kEnvPsp, pspText, 1);
+        char* argv[] = {const_cast<char*>(hostPath.c_str()), nullptr};
+        execv(hostPath.c_str(), argv);
+        int err = errno;
+        ssize_t w = write(report[1], &err, sizeof err);
+        (void)w;
+        _exit(127);
+    }
+    close(report[1]);
+    if (pid < 0) {
+        close(report[0]);
+        PopProcess();
+        McbFreeOwnedBy(psp);
+        return 8;
+    }
+    CurrentProcess()->hostPid = int32_t(pid);
+    int err = 0;
+    ssize_t got = read(report[0], &err, sizeof err);
+    close(report[0]);
+    int status = 0;
+    WaitFor(pid, status);
+    if (got == ssize_t(sizeof err)) {
+        // The host could not start it: not a runnable executable after all.
+        PopProcess();
+        McbFreeOwnedBy(psp);
+        return 11;
+    }
+    exitCode = AfterChild(pid, status, psp, path);
+    return 0;
+}
+
+uint16_t RunCommandInterpreter(const std::string& path, const std::string& tail, uint8_t& exitCode) {
+    uint16_t psp = 0, env = 0;
+    if (CreateProgramBlocks(path, tail, OwnPsp(), DosOwnEnvironmentSegment(), kShellParagraphs, psp, env) != 0)
+        return 8;
+    if (!PushProcess(MakeEntry(psp, env, path, ProcessKind::Shell))) {
+        McbFreeOwnedBy(psp);
+        return 8;
+    }
+    TraceEvent("exec " + path + TailForTrace(tail));
+    if (M().inProcess) {
+        uint16_t parent = OwnPsp();
+        SetOwnPsp(psp);
+        exitCode = shell::RunSecondary(tail);
+        SetOwnPsp(parent);
+        PopProcess();
+        McbFreeOwnedBy(psp);
+        return 0;
+    }
+    std::fflush(nullptr);
+    pid_t pid = fork();
+    if (pid == 0) {
+        // The secondary interpreter: this process is now that program.
+        forkedChild = true;
+        try {
+            SetPowerSwitchProcess(false);
+            SetOwnPsp(psp);
+            CurrentProcess()->hostPid = int32_t(getpid());
+            AttachProgramHost();
+            EndProgramProcess(shell::RunSecondary(tail));
+        } catch (...) {
+            std::fputs("zorvpc: internal error in the command interpreter\n", stderr);
+            std::fflush(nullptr);
+            _exit(255);
+        }
+    }
+    if (pid < 0) {
+        PopProcess();
+        McbFreeOwnedBy(psp);
+        return 8;
+    }
+    CurrentProcess()->hostPid = int32_t(pid);
+    int status = 0;
+    WaitFor(pid, status);
+    exitCode = AfterChild(pid, status, psp, path);
+    return 0;
+}
+
+uint16_t RunPlaceholder(const std::string& name, const std::string& path, const std::string& tail, bool high,
+                        uint8_t& exitCode) {
+    if (name == "COMMAND.COM") return RunCommandInterpreter(path, tail, exitCode);
+    uint16_t psp = 0, env = 0;
+    if (CreateProgramBlocks(path, tail, OwnPsp(), DosOwnEnvironmentSegment(), PlaceholderParagraphs(name), psp,
+                            env) != 0)
+        return 8;
+    if (!PushProcess(MakeEntry(psp, env, path, ProcessKind::Placeholder))) {
+        McbFreeOwnedBy(psp);
+        return 8;
+    }
+    TraceEvent("exec " + path + TailForTrace(tail));
+    uint16_t parent = OwnPsp();
+    SetOwnPsp(psp);
+    bool resident = false;
+    exitCode = RunSimulatedProgram(name, tail, high, resident);
+    SetOwnPsp(parent);
+    PopProcess();
+    if (resident) {
+        // What stays is the program block; DOS frees the environment.
+        McbFree(env);
+        PokeWord(psp, 0x2C, 0);
+    } else {
+        McbFreeOwnedBy(psp);
+    }
+    return 0;
+}
+
+}  // namespace
+
+void AttachProgramHost() {
+    if (P().term.headless)
+        AttachHeadlessHost();
+    else
+        AttachTerminalHost();
+}
+
+void EndProgramProcess(uint8_t exitCode) {
+    CloseAllFiles();
+    std::fflush(nullptr);
+    if (forkedChild) _exit(exitCode);
+    std::exit(exitCode);
+}
+
+uint16_t ExecProgram(const std::string& path, const std::string& tailIn, bool high, uint8_t& exitCode) {
+    exitCode = 0;
+    ResolvedPath where;
+    uint16_t err = ResolvePath(path.c_str(), where);
+    if (err) return err;
+    if (!where.exists) return 2;
+    if (where.directory) return 5;
+    std::string full = where.dosPath;
+    std::string tail = tailIn.size() > size_t(kMaxTail) ? tailIn.substr(0, kMaxTail) : tailIn;
+
+    DosHandle handle = 0;
+    err = DosOpen(full.c_str(), kOpenRead, handle);
+    if (err) return err;
+    char head[64] = {};
+    uint16_t got = 0;
+    err = DosRead(handle, head, sizeof head, got);
+    DosClose(handle);
+    if (err) return err;
+
+    if (got >= 4 && std::memcmp(head, "\x7F" "ELF", 4) == 0) {
+        err = RunHostExecutable(full, where.hostPath, tail, exitCode);
+    } else {
+        std::string name = PlaceholderName(head, got);
+        if (name.empty()) return 11;
+        err = RunPlaceholder(name, full, tail, high, exitCode);
+    }
+    if (err == 0) {
+        char line[32];
+        std::snprintf(line, sizeof line, "exit %u", unsigned(exitCode));
+        TraceEvent(line);
+    }
+    return err;
+}
+
+}  // namespace vpc
+
+uint16_t DosExec(const char* path, const char* tail, uint8_t& exitCode) {
+    return vpc::ExecProgram(path ? path : "", tail ? tail : "", false, exitCode);
+}
