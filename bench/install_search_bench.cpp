@@ -19,9 +19,9 @@
 
 #include "diskutil/diskutil.h"
 #include "platform/heap.h"
-#include "vpc/init.h"
-#include "vpc/machine.h"
-#include "vpc/testpc.h"
+#include "vpc/machine/init.h"
+#include "vpc/machine/machine.h"
+#include "vpc/testing/testpc.h"
 
 namespace {
 

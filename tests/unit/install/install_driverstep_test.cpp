@@ -12,7 +12,7 @@
 #include "install/steps.h"
 #include "install/driversearch.h"
 #include "ui/colors.h"
-#include "vpc/template.h"
+#include "vpc/machine/template.h"
 
 namespace {
 
