@@ -71,14 +71,24 @@ void Boot(const std::string& dir) {
     vpc::InitFs();
 }
 
-// INSTALL's search of one drive: the tree part by part, the four names in
-// each part until all are found. The number of folders seen.
+// INSTALL's search of one drive: the tree part by part, the four names
+// watched by each part's scan until all are found. The number of folders
+// seen.
+double scanSeconds = 0;
+
 int SearchDrive(std::vector<std::string>& found) {
     found.assign(4, "");
     int folders = 0, left = 4;
     if (BeginDirectoryTree("C:\\") != 0) return -1;
     do {
+        ShortString<12> wanted[4];
+        int count = 0;
+        for (int i = 0; i < 4; ++i)
+            if (found[size_t(i)].empty()) wanted[count++] = kPatterns[i];
+        WatchInDirectoryTree(wanted, count);
+        Clock::time_point a = Clock::now();
         if (ScanDirectoryTree() != 0) return -1;
+        scanSeconds += std::chrono::duration<double>(Clock::now() - a).count();
         for (const DirNode* n = FirstDirNode(); n; n = n->next) ++folders;
         for (int i = 0; i < 4; ++i) {
             if (!found[size_t(i)].empty()) continue;
@@ -91,6 +101,7 @@ int SearchDrive(std::vector<std::string>& found) {
             }
         }
     } while (left > 0 && DirectoryTreeHasMore());
+    WatchInDirectoryTree(nullptr, 0);
     FreeDirectoryTree();
     return folders;
 }
@@ -113,22 +124,25 @@ int main() {
 
     Boot(drive);
     std::string findCommand = "find '" + drive + "' -iname 'HIMEM.*' -o -iname 'EMM386.*' -o -iname 'RAMDRIVE.*' -o -iname 'SMARTDRV.*' >/dev/null";
-    std::vector<double> ours, theirs;
+    std::vector<double> ours, theirs, scans;
     int folders = 0;
     std::vector<std::string> found;
     for (int run = 0; run < 5; ++run) {
+        scanSeconds = 0;
         Clock::time_point a = Clock::now();
         folders = SearchDrive(found);
         Clock::time_point b = Clock::now();
         if (std::system(findCommand.c_str()) != 0) std::printf("find failed\n");
         Clock::time_point c = Clock::now();
         ours.push_back(Seconds(a, b));
+        scans.push_back(scanSeconds);
         theirs.push_back(Seconds(b, c));
     }
     std::printf("folders searched: %d (the drive has %d besides the root)\n", folders - 1, kFolders);
     for (const std::string& f : found) std::printf("found %s\n", f.empty() ? "(nothing)" : f.c_str());
     double o = Median(ours), t = Median(theirs);
     std::printf("driver search (heap %u bytes): %.3f s\n", unsigned(HeapSize()), o);
+    std::printf("  of it the tree scan        : %.3f s\n", Median(scans));
     std::printf("find -iname                  : %.3f s\n", t);
     std::printf("ratio                        : %.2f (goal: at most 1.50)\n", o / t);
     std::error_code ec;

@@ -86,6 +86,12 @@ bool DirectoryTreeHasMore();
 // that matches `pattern` with `attributes`: its path with a trailing
 // backslash, and `pattern` replaced by the file's name; empty when none.
 ShortString<67> FindInDirectoryTree(ShortString<12>& pattern, uint8_t attributes);
+// Names (file names or patterns, up to 8 of them) that the following scans
+// look out for while they list each directory. FindInDirectoryTree answers
+// a watched pattern with attributes 27h from what the scan saw, instead of
+// searching every directory of the part again; the answer is the same.
+// A later call replaces the list; none (count 0) ends the watch.
+void WatchInDirectoryTree(const ShortString<12>* patterns, int count);
 void FreeDirectoryTree();
 // The nodes of the current part (for tests and the benchmark).
 const DirNode* FirstDirNode();

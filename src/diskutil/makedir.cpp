@@ -25,12 +25,8 @@ uint16_t MakeLevel(const String255& prefix, const char* restoreOnPathDrive) {
 
 uint16_t MakeDirectoryPath(const String255& path) {
     ShortString<67> target = path;
-    uint8_t currentLetter = CurrentDriveLetter();
-    uint8_t pathLetter = DriveOfPath(target);
-    if (pathLetter == 0) pathLetter = currentLetter;
-    char current[80], onPathDrive[80];
-    if (uint16_t e = RememberDirectory(currentLetter, current)) return e;
-    if (uint16_t e = RememberDirectory(pathLetter, onPathDrive)) return e;
+    RememberedDirectories remembered;
+    if (uint16_t e = Remember(target, remembered, true)) return e;
 
     String255 prefix;
     uint16_t result = 0;
@@ -52,9 +48,8 @@ uint16_t MakeDirectoryPath(const String255& path) {
             ++i;
             continue;
         }
-        result = MakeLevel(prefix, onPathDrive);
+        result = MakeLevel(prefix, remembered.onPathDrive);
     }
-    DosChangeDirectory(onPathDrive);
-    DosChangeDirectory(current);
+    Restore(remembered);
     return result;
 }

@@ -24,6 +24,21 @@ uint16_t diskutil_detail::RememberDirectory(uint8_t letter, char out[80]) {
 
 uint8_t diskutil_detail::CurrentDriveLetter() { return uint8_t('A' + DosCurrentDisk()); }
 
+uint16_t diskutil_detail::Remember(const String255& path, RememberedDirectories& r, bool needPathDrive) {
+    uint8_t currentLetter = CurrentDriveLetter();
+    uint8_t pathLetter = DriveOfPath(path);
+    if (pathLetter == 0) pathLetter = currentLetter;
+    if (uint16_t e = RememberDirectory(currentLetter, r.current)) return e;
+    uint16_t e = RememberDirectory(pathLetter, r.onPathDrive);
+    r.pathDriveKnown = e == 0;
+    return needPathDrive ? e : 0;
+}
+
+void diskutil_detail::Restore(const RememberedDirectories& r) {
+    if (r.pathDriveKnown) DosChangeDirectory(r.onPathDrive);
+    DosChangeDirectory(r.current);
+}
+
 uint16_t FileExists(const String255& path) {
     char p[80];
     ShortString<79>(path).ToCString(p, sizeof p);
@@ -37,17 +52,11 @@ uint16_t FileExists(const String255& path) {
 
 uint16_t DirectoryExists(const String255& path) {
     ShortString<67> dir = path;
-    uint8_t currentLetter = CurrentDriveLetter();
-    uint8_t pathLetter = DriveOfPath(dir);
-    if (pathLetter == 0) pathLetter = currentLetter;
-    char current[80], onPathDrive[80];
-    if (uint16_t e = RememberDirectory(currentLetter, current)) return e;
-    bool pathDriveKnown = RememberDirectory(pathLetter, onPathDrive) == 0;
-
+    RememberedDirectories remembered;
+    if (uint16_t e = Remember(dir, remembered, false)) return e;
     char p[80];
     dir.ToCString(p, sizeof p);
     uint16_t result = DosChangeDirectory(p);
-    if (pathDriveKnown) DosChangeDirectory(onPathDrive);
-    DosChangeDirectory(current);
+    Restore(remembered);
     return result;
 }

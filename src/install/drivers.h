@@ -57,6 +57,8 @@ uint8_t VersionClassOf(uint8_t dosMajor);
 void LoadDriverTable();
 // True when the role's table memory kinds leave some memory to use.
 bool RoleMemoryOk(const DriverRole& role);
+// The memory kinds and switches of a table entry, for its role.
+void TakeMemoryKinds(DriverRole& role, const DriverTableEntry& entry);
 
 // A role still to be searched: memory to use, not located, a name that is
 // not a status word.

@@ -106,6 +106,12 @@ void SearchDrive(uint8_t letter) {
     while (BeginDirectoryTree(drive + "\\") != 0)
         IoErrorHandler("Could not initialize drive " + drive + " structure.");
     do {
+        // The scan notes the drivers still wanted as it lists each directory.
+        ShortString<12> wanted[kRoleCount];
+        int count = 0;
+        for (const DriverRole& r : driverRoles)
+            if (ToBeSearched(r)) wanted[count++] = r.name;
+        WatchInDirectoryTree(wanted, count);
         while (ScanDirectoryTree() != 0) IoErrorHandler("Could not scan drive " + drive + " structure.");
         for (uint8_t i = 0; i < kRoleCount; ++i) {
             DriverRole& r = driverRoles[i];
@@ -115,6 +121,7 @@ void SearchDrive(uint8_t letter) {
             if (!dir.Empty()) BuildDeviceLine(i, dir + name, dir, name);
         }
     } while (AnyToBeSearched() && DirectoryTreeHasMore());
+    WatchInDirectoryTree(nullptr, 0);
     FreeDirectoryTree();
     PopScreenRect();
 }

@@ -40,12 +40,7 @@ void CheckCustomDriver(uint8_t i) {
     DriverRole& r = driverRoles[i];
     const DriverTableEntry& e = DriverTableAt(dosBrand, dosVersionClass, i);
     if (NamePart(r.name) == NamePart(String255(e.name))) {
-        r.usesXms = e.usesXms;
-        r.usesEms = e.usesEms;
-        r.usesConventional = e.usesConventional;
-        r.switchXms = e.switchXms;
-        r.switchEms = e.switchEms;
-        r.switchConventional = e.switchConventional;
+        TakeMemoryKinds(r, e);
         r.memoryOk = RoleMemoryOk(r);
         return;
     }

@@ -84,6 +84,15 @@ bool RoleMemoryOk(const DriverRole& r) {
            (r.usesConventional && memConventionalKb != 0);
 }
 
+void TakeMemoryKinds(DriverRole& r, const DriverTableEntry& e) {
+    r.usesXms = e.usesXms;
+    r.usesEms = e.usesEms;
+    r.usesConventional = e.usesConventional;
+    r.switchXms = e.switchXms;
+    r.switchEms = e.switchEms;
+    r.switchConventional = e.switchConventional;
+}
+
 void LoadDriverTable() {
     for (uint8_t i = 0; i < kRoleCount; ++i) {
         const DriverTableEntry& e = DriverTableAt(dosBrand, dosVersionClass, i);
@@ -92,12 +101,7 @@ void LoadDriverTable() {
         r.extension = kExtensions[i];
         r.description = kDescriptions[i];
         r.name = e.name;
-        r.usesXms = e.usesXms;
-        r.usesEms = e.usesEms;
-        r.usesConventional = e.usesConventional;
-        r.switchXms = e.switchXms;
-        r.switchEms = e.switchEms;
-        r.switchConventional = e.switchConventional;
+        TakeMemoryKinds(r, e);
         if (!(r.name == kNotApplicable) && !(r.name == kUnknownDos)) {
             r.memoryOk = RoleMemoryOk(r);
             if (!r.memoryOk) r.name = kNoMemory;

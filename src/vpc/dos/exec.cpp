@@ -319,6 +319,7 @@ uint16_t ExecProgram(const std::string& path, const std::string& tailIn, bool hi
         if (name.empty()) return 11;
         err = RunPlaceholder(name, full, tail, high, exitCode);
     }
+    NoteChildProgramEnded();
     if (err == 0) {
         char line[32];
         std::snprintf(line, sizeof line, "exit %u", unsigned(exitCode));

@@ -60,6 +60,7 @@ bool Rename(const std::string& from, const std::string& to) {
 }  // namespace
 
 uint16_t DosMakeDirectory(const char* path) {
+    NoteFsChange();
     Lookup l;
     if (uint16_t err = LookupPath(path, l)) return err;
     if (!l.hasName || l.nameState != NameState::Ok) return kErrPathNotFound;
@@ -74,6 +75,7 @@ uint16_t DosMakeDirectory(const char* path) {
 }
 
 uint16_t DosRemoveDirectory(const char* path) {
+    NoteFsChange();
     Lookup l;
     if (uint16_t err = LookupPath(path, l)) return err;
     if (l.hasName && l.nameState != NameState::Ok) return kErrPathNotFound;
@@ -101,6 +103,7 @@ uint16_t DosChangeDirectory(const char* path) {
 }
 
 uint16_t DosDelete(const char* path) {
+    NoteFsChange();
     Lookup l;
     if (uint16_t err = LookupPath(path, l)) return err;
     if (!l.hasName || l.nameState != NameState::Ok || !l.found) return kErrFileNotFound;
@@ -114,6 +117,7 @@ uint16_t DosDelete(const char* path) {
 }
 
 uint16_t DosRename(const char* oldPath, const char* newPath) {
+    NoteFsChange();
     if (DriveOfPath(oldPath) != DriveOfPath(newPath)) return kErrNotSameDevice;
     Lookup from;
     if (uint16_t err = LookupPath(oldPath, from)) return err;
@@ -145,6 +149,7 @@ uint16_t DosGetAttributes(const char* path, uint8_t& attributes) {
 }
 
 uint16_t DosSetAttributes(const char* path, uint8_t attributes) {
+    NoteFsChange();
     Lookup l;
     if (uint16_t err = LookupPath(path, l)) return err;
     if (l.hasName && l.nameState != NameState::Ok) return kErrFileNotFound;

@@ -23,11 +23,16 @@ std::string DriveRoot(uint8_t drive) {
     return root;
 }
 
-uint16_t DriveReady(uint8_t drive) {
+uint16_t DriveStateReady(uint8_t drive) {
     if (!DriveExists(drive)) return kErrInvalidDrive;
     const DriveRuntime& rt = Runtime(drive);
     if (rt.notReady) return kErrNotReady;
     if (Config(drive).kind == DriveKind::Diskette && !rt.mediaPresent) return kErrNotReady;
+    return 0;
+}
+
+uint16_t DriveReady(uint8_t drive) {
+    if (uint16_t err = DriveStateReady(drive)) return err;
     struct stat st {};
     if (stat(DriveRoot(drive).c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return kErrNotReady;
     return 0;
@@ -36,6 +41,13 @@ uint16_t DriveReady(uint8_t drive) {
 bool WriteProtected(uint8_t drive) { return Runtime(drive).writeProtected != 0; }
 
 int64_t ConfiguredFree(uint8_t drive) { return Runtime(drive).freeBytes; }
+
+namespace {
+uint64_t generation = 0;
+}
+
+uint64_t FsGeneration() { return generation; }
+void NoteFsChange() { ++generation; }
 
 void ChargeSpace(uint8_t drive, int64_t delta) {
     DriveRuntime& rt = Runtime(drive);

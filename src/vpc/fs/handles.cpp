@@ -219,7 +219,10 @@ void DropAllHandles() {
 
 namespace vpc {
 
+void NoteChildProgramEnded() { fs::NoteFsChange(); }
+
 void CloseAllFiles() {
+    fs::NoteFsChange();
     for (fs::OpenFile& f : fs::table) fs::Finish(f, true);
     fs::tableReady = false;
     fs::consoleLine.clear();
@@ -230,6 +233,7 @@ void CloseAllFiles() {
 using namespace vpc::fs;
 
 uint16_t DosCreate(const char* path, uint8_t attributes, DosHandle& handle) {
+    NoteFsChange();
     handle = 0;
     Lookup l;
     if (uint16_t err = LookupPath(path, l)) return err;
@@ -295,6 +299,7 @@ uint16_t DosOpen(const char* path, DosOpenMode mode, DosHandle& handle) {
 }
 
 uint16_t DosClose(DosHandle handle) {
+    NoteFsChange();
     OpenFile* f = Get(handle);
     if (!f) return kErrInvalidHandle;
     Finish(*f, false);
@@ -328,6 +333,7 @@ uint16_t DosRead(DosHandle handle, void* buffer, uint16_t count, uint16_t& done)
 }
 
 uint16_t DosWrite(DosHandle handle, const void* buffer, uint16_t count, uint16_t& done) {
+    NoteFsChange();
     done = 0;
     OpenFile* f = Get(handle);
     if (!f) return kErrInvalidHandle;
@@ -415,6 +421,7 @@ uint16_t DosGetFileTime(DosHandle handle, uint32_t& packedDateTime) {
 }
 
 uint16_t DosSetFileTime(DosHandle handle, uint32_t packedDateTime) {
+    NoteFsChange();
     OpenFile* f = Get(handle);
     if (!f) return kErrInvalidHandle;
     if (f->kind == Kind::Console) return 0;

@@ -209,6 +209,70 @@ TEST_F(DiskUtil, ATreeLargerThanTheHeapComesInParts) {
     EXPECT_EQ(BeginDirectoryTree("D:\\"), 1);
 }
 
+// The names watched by the scan get the answers a search of every
+// directory of every part gives: on trees of many shapes, with heaps that
+// cut them into parts anywhere, drivers in many places, hidden and system
+// ones, and directories the scan leaves unfinished when a part fills up.
+TEST_F(DiskUtil, WatchedNamesGetTheAnswersOfTheFullSearch) {
+    const char* patterns[] = {"HIMEM.*", "EMM386.*", "RAMDRIVE.SYS", "SMART*.EXE", "CACHE"};
+    uint32_t seed = 12345;
+    auto next = [&seed](uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % n;
+    };
+    int foundAnswers = 0;
+    for (int shape = 0; shape < 12; ++shape) {
+        std::string root = "W" + std::to_string(shape);
+        std::vector<std::string> dirs = {root};
+        for (int i = 0; i < 30; ++i) dirs.push_back(dirs[next(uint32_t(dirs.size()))] + "/D" + std::to_string(i));
+        for (const std::string& d : dirs) Put('D', d + "/FILLER.TXT", "x");
+        const char* names[] = {"HIMEM.SYS", "HIMEM.EXE", "EMM386.EXE", "RAMDRIVE.SYS", "SMARTDRV.EXE", "CACHE"};
+        for (int k = 0; k < 8; ++k) Put('D', dirs[next(uint32_t(dirs.size()))] + "/" + names[next(6)], "driver");
+        if (shape == 0) Boot();
+        // A driver hidden: the search with attributes 27h takes it all the same.
+        std::string hidden = "D:\\" + dirs[next(uint32_t(dirs.size()))] + "\\HIMEM.SYS";
+        for (char& c : hidden) c = c == '/' ? '\\' : c;
+        uint8_t attributes = 0;
+        if (DosGetAttributes(hidden.c_str(), attributes) == 0) DosSetAttributes(hidden.c_str(), kAttrHidden);
+
+        for (uint32_t room : {100000u, 8192u + 3 * 96u, 8192u + 7 * 96u}) {
+            void* ballast = nullptr;
+            uint32_t block = 0;
+            if (HeapMaxAvail() > room) {
+                block = HeapMaxAvail() - room;
+                ballast = HeapGetMem(block);
+            }
+            std::string answers[2][5];
+            for (int watched = 0; watched < 2; ++watched) {
+                ShortString<12> wanted[5];
+                for (int i = 0; i < 5; ++i) wanted[i] = patterns[i];
+                WatchInDirectoryTree(wanted, watched ? 5 : 0);
+                ASSERT_EQ(BeginDirectoryTree(("D:\\" + root).c_str()), 0);
+                bool open[5] = {true, true, true, true, true};
+                do {
+                    ASSERT_EQ(ScanDirectoryTree(), 0);
+                    for (int i = 0; i < 5; ++i) {
+                        if (!open[i]) continue;
+                        ShortString<12> pattern = patterns[i];
+                        ShortString<67> dir = FindInDirectoryTree(pattern, 0x27);
+                        if (dir.Empty()) continue;
+                        answers[watched][i] = Str(dir) + Str(pattern);
+                        open[i] = false;
+                    }
+                } while (DirectoryTreeHasMore());
+                FreeDirectoryTree();
+            }
+            WatchInDirectoryTree(nullptr, 0);
+            for (int i = 0; i < 5; ++i) {
+                EXPECT_EQ(answers[1][i], answers[0][i]) << "shape " << shape << " room " << room << " " << patterns[i];
+                if (!answers[0][i].empty()) ++foundAnswers;
+            }
+            if (ballast) HeapFreeMem(ballast, block);
+        }
+    }
+    EXPECT_GT(foundAnswers, 100) << "most names are somewhere";
+}
+
 TEST_F(DiskUtil, CopyKeepsDateAndTimeAndFailsWithoutHarm) {
     std::string data(70000, 'z');
     for (size_t i = 0; i < data.size(); ++i) data[i] = char(i * 31 % 251);
