@@ -90,6 +90,14 @@ TEST(InstallStart, FrameAndWelcomePages) {
     EXPECT_EQ(AttrAt(r.attrs["memory"], 40, 20), "70");
 }
 
+TEST(InstallStart, FortyColumnsBecomeEighty) {
+    Pc pc = scenario::NewPc(false);
+    scenario::SetMachineIni(pc, "machine", "video", "1");
+    RunResult r = scenario::Run(pc, kInstall, std::string(kPastWelcome) + "dump memory Esc y");
+    EXPECT_TRUE(ScreenHas(Row(r.dumps["memory"], 25), " F1-Help F10-Continue [Esc]-Quit ")) << r.dumps["memory"];
+    EXPECT_EQ(zorvtest::ReadRam(pc).Byte(0x449), 3) << "the PC is left in mode 3";
+}
+
 TEST(InstallStart, SettingsRecordedInTheZorvExeBesideInstall) {
     Pc pc = scenario::NewPc(false);
     std::remove(scenario::HostPath(pc, "C:\\AUTOEXEC.BAT").c_str());
