@@ -2,6 +2,7 @@
 
 #include "errors/exits.h"
 #include "errors/ioerror.h"
+#include "install/examples.h"
 #include "install/patternlines.h"
 #include "platform/bios.h"
 #include "platform/heap.h"
@@ -38,18 +39,35 @@ void HeapFailure(uint32_t size) {
                      " bytes requested).");
 }
 
-}  // namespace
-
-void FatalInstallExit(const String255& message) {
+// Every saved screen and cursor state given back, the screen cleared.
+void ClearScreen() {
     PopAllCursorStates();
     PopAllScreenRects();
     ConsoleWindow(1, 1, screenInfo.columns, screenInfo.rows);
     ConsoleClrScr();
-    ConsoleWrite(message);
-    ConsoleWrite("\r\n");
+}
+
+[[noreturn]] void CommonExit() {
     FreePatternLists();
+    FreeConfigEntries();
     ProgramExit(0);
 }
+
+}  // namespace
+
+void FatalInstallExit(const String255& message) {
+    ClearScreen();
+    ConsoleWrite(message);
+    ConsoleWrite("\r\n");
+    CommonExit();
+}
+
+void EndInstall() {
+    ClearScreen();
+    CommonExit();
+}
+
+
 
 void QuitConfirm(uint8_t row) {
     PushHelpContext(kHelpQuitting);

@@ -15,6 +15,9 @@
 // the help stack freed, exit code 0.
 [[noreturn]] void FatalInstallExit(const String255& message);
 
+// The end of a completed installation: the same, without a message line.
+[[noreturn]] void EndInstall();
+
 // "The installation is not complete.  Quit anyway (Y/N)?" at top row `row`
 // (help context 11): Y ends with "Zorvidan canceled by user.", N and Esc
 // return so that the caller repeats its input or its error box.

@@ -125,20 +125,19 @@ bool BiosCanBroadcast() {
 }
 
 [[noreturn]] void Complete() {
+    PopScreenRect();  // the installation-directory window
     SetHelpContext(0);
-    if (!mainDir.Empty()) {
-        PopScreenRect();  // the installation-directory window
-        CheckedChDir(StripTrailingBackslash(mainDir));
-    }
+    CheckedChDir(StripTrailingBackslash(mainDir));
     if (!BiosCanBroadcast()) ShowTopic(kHelpNoBroadcast);
     ShowTopic(kHelpComplete);
-    FatalInstallExit("");
+    EndInstall();
 }
 
 using Step = void (*)();
 const Step kSteps[] = {
-    AskMemoryAmounts, FindHardDrives, AskBootDrive, RecordSystemStamps, IdentifyDos, ReadPatternFiles,
-    AskDeviceDrivers,
+    AskMemoryAmounts,    FindHardDrives,     AskBootDrive,           RecordSystemStamps, IdentifyDos,
+    ReadPatternFiles,    AskDeviceDrivers,   BackupSystemFiles,      AskInstallDirectory, CreatePatternFiles,
+    CreateVariantFiles,  WriteInstallConfigFile, CopyProgramFiles,   WriteLauncher,
 };
 
 }  // namespace

@@ -26,3 +26,24 @@ void DetectDosBrand();
 // 7. The device drivers (" Device Drivers To Use "); closes its own window
 //    and the memory window.
 void AskDeviceDrivers();
+// 8. The working system files backed up to a diskette (" System
+//    Configuration File Backup "); the installation diskette asked back
+//    when the backup went to its drive.
+void BackupSystemFiles();
+// A directory on the diskette made when it is missing, through the error
+// box until it exists.
+void EnsureDirectory(const String255& path);
+// 9. The program directory (" Installation Directory To Use "), made with
+//    its CONFIG and AUTOEXEC subdirectories. Its window stays open until
+//    the completion pages.
+void AskInstallDirectory();
+// 10. CONFIG.PAT and AUTOEXEC.PAT; the first ZORV.CFG entry.
+void CreatePatternFiles();
+// 11. The example variant files and their entries.
+void CreateVariantFiles();
+// 12. ZORV.CFG.
+void WriteInstallConfigFile();
+// 13. Every file beside INSTALL into the program directory.
+void CopyProgramFiles();
+// 14. ZORV.BAT.
+void WriteLauncher();
