@@ -30,9 +30,25 @@ inline const char* const kAcceptMemory = "F10 ";
 inline const char* const kAcceptBootDrive = "wait 0.2 F10 ";
 // Accepts the drivers found.
 inline const char* const kAcceptDrivers = "F10 ";
+// The backup on the template's blank diskette, and the distribution
+// diskette back in when INSTALL asks for it.
+inline const char* const kBackupOnBlank = "insert A BLANK a insert A DIST F10 ";
+// Accepts the installation directory (C:\ZORV on the template PC).
+inline const char* const kAcceptDirectory = "F10 ";
 // Closes the completion pages (the template PC's BIOS can broadcast
 // Ctrl-Alt-Del, so there is no warning page before them).
 inline const char* const kCloseCompletion = "Esc ";
+
+// A whole installation with every default accepted.
+inline std::string FullInstall() {
+    return std::string(kPastWelcome) + kAcceptMemory + kAcceptBootDrive + kAcceptDrivers + kBackupOnBlank +
+           kAcceptDirectory + kCloseCompletion;
+}
+
+// Host path of a file on the template's blank diskette.
+inline std::string BlankDiskettePath(const Pc& pc, const std::string& rel) {
+    return pc.dir + "/diskettes/BLANK/" + rel;
+}
 
 // Everything from the welcome pages to the device-driver step, dumping
 // NAME at the driver rows.

@@ -102,7 +102,7 @@ TEST(InstallStart, SettingsRecordedInTheZorvExeBesideInstall) {
     Pc pc = scenario::NewPc(false);
     std::remove(scenario::HostPath(pc, "C:\\AUTOEXEC.BAT").c_str());
     std::string before = scenario::ReadDosFile(pc, "A:\\ZORV.EXE");
-    RunResult r = scenario::Run(pc, kInstall, ToDriverRows("drivers") + kAcceptDrivers + kCloseCompletion);
+    RunResult r = scenario::Run(pc, kInstall, ToDriverRows("drivers") + kAcceptDrivers + "Esc y");
     EXPECT_EQ(r.status, 0) << r.output;
     std::string after = scenario::ReadDosFile(pc, "A:\\ZORV.EXE");
     ASSERT_EQ(after.size(), before.size());
@@ -147,7 +147,7 @@ TEST(InstallStart, WhiteOnBlackPaletteGoesIntoZorvExe) {
 
 TEST(InstallStart, AWriteProtectedDisketteGivesTheErrorBox) {
     Pc pc = scenario::NewPc(false);
-    scenario::SetMachineIni(pc, "drive A", "write-protected", "yes");
+    scenario::SetMachineIni(pc, "diskette DIST", "write-protected", "yes");
     RunResult r = scenario::Run(pc, kInstall,
                                 std::string(kPastWelcome) +
                                     "dump error q dump quit n dump again unprotect A r dump memory Esc y");
@@ -169,8 +169,8 @@ TEST(InstallStart, EveryEndGivesTheVectorsBack) {
     Pc pc = scenario::NewPc(false);
     scenario::Run(pc, "ECHO", "");
     zorvtest::Ram before = zorvtest::ReadRam(pc);
-    for (const char* keys : {"", "Esc Esc y", "Esc F10 wait 0.2 F10 F10 Esc"}) {
-        RunResult r = scenario::Run(pc, keys[0] ? kInstall : "A:\\INSTALL /?", keys);
+    for (const std::string& keys : {std::string(), std::string("Esc Esc y"), FullInstall()}) {
+        RunResult r = scenario::Run(pc, keys.empty() ? "A:\\INSTALL /?" : kInstall, keys);
         EXPECT_EQ(r.status, 0) << keys << r.output;
         zorvtest::Ram after = zorvtest::ReadRam(pc);
         for (int v : {0x09, 0x1B, 0x23}) EXPECT_EQ(after.Vector(v), before.Vector(v)) << keys << " vector " << v;

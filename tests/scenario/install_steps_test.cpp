@@ -157,8 +157,7 @@ TEST(InstallBootDrive, DefaultAndAcceptedLetters) {
 
 TEST(InstallDrivers, TheTemplatesDriversInDos) {
     Pc pc = scenario::NewPc(false);
-    RunResult r = scenario::Run(pc, kInstall, ToDriverRows("drivers") + "F1 dump help Esc " + kAcceptDrivers +
-                                                  kCloseCompletion);
+    RunResult r = scenario::Run(pc, kInstall, ToDriverRows("drivers") + "F1 dump help Esc " + kAcceptDrivers + "Esc y");
     EXPECT_EQ(r.status, 0) << r.output;
     const std::string& d = r.dumps["drivers"];
     EXPECT_TRUE(ScreenHas(Row(d, 14), " Device Drivers To Use ")) << d;

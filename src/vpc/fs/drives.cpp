@@ -17,8 +17,15 @@ bool DriveExists(uint8_t drive) { return drive < 26 && P().machine.drives[drive]
 const DriveConfig& Config(uint8_t drive) { return P().machine.drives[drive]; }
 DriveRuntime& Runtime(uint8_t drive) { return P().fs.drives[drive]; }
 
+const DisketteConfig* Medium(uint8_t drive) {
+    if (Config(drive).kind != DriveKind::Diskette) return nullptr;
+    uint8_t k = Runtime(drive).diskette;
+    return k < P().machine.disketteCount ? &P().machine.diskettes[k] : nullptr;
+}
+
 std::string DriveRoot(uint8_t drive) {
-    std::string root = Config(drive).hostDir;
+    const DisketteConfig* medium = Medium(drive);
+    std::string root = medium ? medium->hostDir : Config(drive).hostDir;
     while (root.size() > 1 && root.back() == '/') root.pop_back();
     return root;
 }
@@ -93,8 +100,10 @@ bool DriveSizes(uint8_t drive, Sizes& s) {
     } else {
         return false;
     }
-    if (c.sizeBytes >= 0) {
-        s.total = uint64_t(c.sizeBytes);
+    const DisketteConfig* medium = Medium(drive);
+    int64_t size = medium ? medium->sizeBytes : c.sizeBytes;
+    if (size >= 0) {
+        s.total = uint64_t(size);
     } else if (c.kind == DriveKind::Diskette) {
         s.total = 1474560;
     } else if (host) {
@@ -240,12 +249,14 @@ uint64_t BootSectorSize(uint8_t drive) {
 void BuildBootSector(uint8_t drive, uint8_t* b) {
     std::memset(b, 0, 512);
     const DriveConfig& c = Config(drive);
+    const DisketteConfig* medium = Medium(drive);
     b[0] = 0xEB;
     b[1] = 0x3C;
     b[2] = 0x90;
     char oem[8];
     std::memset(oem, ' ', sizeof oem);
-    const char* name = c.oemName[0] ? c.oemName : "MSDOS5.0";
+    const char* own = medium ? medium->oemName : c.oemName;
+    const char* name = own[0] ? own : "MSDOS5.0";
     for (size_t i = 0; i < 8 && name[i]; ++i) oem[i] = name[i];
     std::memcpy(b + 3, oem, 8);
 
@@ -360,6 +371,12 @@ void InitFs() {
         rt.writeProtected = c.writeProtected;
         rt.notReady = c.notReady;
         rt.freeBytes = c.freeBytes;
+        if (c.kind == DriveKind::Diskette && c.diskette < P().machine.disketteCount) {
+            const DisketteConfig& k = P().machine.diskettes[c.diskette];
+            rt.diskette = c.diskette;
+            rt.writeProtected = k.writeProtected;
+            rt.freeBytes = k.freeBytes;
+        }
         rt.bytesWritten = 0;
         rt.biosNumber = c.biosNumber;
         if (c.kind == DriveKind::Hard) {
@@ -371,6 +388,15 @@ void InitFs() {
             disketteNumberUsed[n] = true;
             rt.biosNumber = n;
         }
+    }
+    for (uint8_t k = 0; k < P().machine.disketteCount && k < kFsDiskettes; ++k) {
+        const DisketteConfig& c = P().machine.diskettes[k];
+        DisketteRuntime& rt = P().fs.diskettes[k];
+        rt = DisketteRuntime{};
+        rt.writeProtected = c.writeProtected;
+        rt.freeBytes = c.freeBytes;
+        for (uint8_t d = 0; d < 26; ++d)
+            if (P().fs.drives[d].diskette == k) rt.drive = d;
     }
 }
 

@@ -90,6 +90,9 @@ uint16_t DriveReady(uint8_t drive);              // 0, 15, 152
 uint16_t DriveStateReady(uint8_t drive);
 bool WriteProtected(uint8_t drive);
 std::string DriveRoot(uint8_t drive);            // host folder, no trailing slash
+// The named diskette that is a diskette drive's current one; null for a
+// hard drive and for a drive's own folder of an in-process test PC.
+const DisketteConfig* Medium(uint8_t drive);
 
 // Free space: -1 when the host's figure applies.
 int64_t ConfiguredFree(uint8_t drive);

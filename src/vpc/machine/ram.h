@@ -29,7 +29,7 @@ namespace vpc {
 constexpr uint32_t kRealMemorySize = 0x110000;  // 1 MB plus the high memory area
 constexpr uint32_t kPrivateOffset = kRealMemorySize;
 constexpr uint32_t kRamMagic = 0x4350565A;  // "ZVPC"
-constexpr uint32_t kRamLayoutVersion = 1;
+constexpr uint32_t kRamLayoutVersion = 2;
 
 enum class PowerRequest : uint8_t { None = 0, RestartWarm = 1, RestartCold = 2, PowerOff = 3 };
 

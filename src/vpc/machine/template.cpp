@@ -38,13 +38,21 @@ const char kMachineIni[] =
     "swallow-ctrl-alt-del = no\n"
     "heap = 64K\n"
     "\n"
-    "# The distribution diskette.\n"
+    "# Drive A: holds the distribution diskette; a blank one lies beside it.\n"
     "[drive A]\n"
     "kind = diskette\n"
+    "diskette = DIST\n"
+    "\n"
+    "[diskette DIST]\n"
     "folder = drives/A\n"
     "size = 1440K\n"
     "free = 1000K\n"
-    "media = yes\n"
+    "write-protected = no\n"
+    "\n"
+    "[diskette BLANK]\n"
+    "folder = diskettes/BLANK\n"
+    "size = 1440K\n"
+    "free = 1457664\n"
     "write-protected = no\n"
     "\n"
     "[drive C]\n"
@@ -223,7 +231,9 @@ bool MakePcFromTemplate(const std::string& dir, bool installed, const std::strin
     }
     if (!MakeDirs(dir, error)) return false;
     if (!WriteFile(dir + "/machine.ini", kMachineIni, 0644, error)) return false;
-    if (!MakeDirs(dir + "/drives/A", error) || !MakeDirs(dir + "/drives/C", error)) return false;
+    if (!MakeDirs(dir + "/drives/A", error) || !MakeDirs(dir + "/drives/C", error) ||
+        !MakeDirs(dir + "/diskettes/BLANK", error))
+        return false;
     if (!CopyExecutable(binDir + "/ZORV.EXE", dir + "/drives/A/ZORV.EXE", error) ||
         !CopyExecutable(binDir + "/INSTALL.EXE", dir + "/drives/A/INSTALL.EXE", error))
         return false;

@@ -1,6 +1,7 @@
 // The built-in PC template of `zorvpc new`: a DOS 6.20 386 with 640 KB of
 // conventional and 8 MB of extended memory, VGA colour, the distribution
-// diskette in A: and DOS with its memory drivers on C:. `installed` adds
+// diskette in A: (a blank diskette beside it) and DOS with its memory
+// drivers on C:. `installed` adds
 // what a finished installation of Zorvidan leaves on C:.
 #pragma once
 

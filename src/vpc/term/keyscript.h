@@ -7,7 +7,8 @@
 //   wait 5    wait 0.5        let virtual seconds pass
 //   dump NAME                 write the screen when the PC next waits for a key
 //   hold Shift  release Shift (also Ctrl, Alt)
-//   insert A  eject A  protect A  unprotect A   change a diskette drive's media
+//   insert A NAME  insert A  eject A            change the diskette in a drive
+//   protect A  unprotect A                      its write protection
 //
 // Tokens are separated by blanks and line ends. A bad token is an error that
 // names its line.
@@ -27,7 +28,7 @@ struct ScriptItem {
     HostKey key;        // Key
     uint32_t arg = 0;   // Wait: hundredths; Hold/Release: shift bits; media ops: drive (0 = A)
     uint32_t line = 0;
-    std::string name;   // Dump: the dump's name
+    std::string name;   // Dump: the dump's name; Insert: the diskette's (empty: the drive's own back in)
 };
 
 // Longest wait one token may ask for, in seconds.
