@@ -20,8 +20,10 @@
 namespace {
 
 constexpr uint8_t kFieldX1 = 31, kFieldX2 = 73;
-// The longest subdirectory, the text + "\AUTOEXEC", fits 67 characters.
-constexpr uint8_t kMaxDirectoryLength = 58;
+// The longest subdirectory, the text + "\AUTOEXEC" and its trailing
+// backslash, fits 67 characters, and its directory path below the root the
+// 63 that DOS allows.
+constexpr uint8_t kMaxDirectoryLength = 57;
 constexpr uint32_t kRequiredFreeBytes = 500000;
 
 bool HasDrive(uint8_t letter) {

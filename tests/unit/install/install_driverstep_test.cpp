@@ -84,6 +84,18 @@ TEST_F(DriverStep, EveryStageFindsItsDriver) {
     EXPECT_EQ(KeysLeft(), 0u);
 }
 
+TEST_F(DriverStep, WithoutAStandardDriverTheRowSaysSo) {
+    vpc::P().machine.dosMajor = 3;
+    vpc::P().machine.dosMinor = 30;
+    Prepare();
+    std::vector<std::string> rows;
+    Key("F10", [&] {
+        for (int i = 0; i < 4; ++i) rows.push_back(Trimmed(Row(i)));
+    });
+    AskDeviceDrivers();
+    EXPECT_EQ(rows, (std::vector<std::string>{"(N/A)", "(N/A)", "(NO DRIVER)", "(N/A)"}));
+}
+
 TEST_F(DriverStep, AHiddenDirectoryIsNotEntered) {
     Put('C', "HIDE/RAMDRIVE.SYS", "driver");
     ASSERT_EQ(DosSetAttributes("C:\\HIDE", kAttrDirectory | kAttrHidden), 0);
