@@ -1,5 +1,7 @@
 #include "config/settings.h"
 
+#include <cstring>
+
 #include "errors/checkedfile.h"
 #include "errors/ioerror.h"
 #include "platform/runtime.h"
@@ -37,6 +39,17 @@ void RefuseUnpreparedWrite(const String255& exe) {
     PopHelpContext();
 }
 
+// True when the file holds the block's marker at the block's offset: a
+// damaged offset must not make the write land anywhere else in the file.
+bool MarkerInPlace(RecordFile& f, const SettingsBlockRef& block, uint32_t fileSize) {
+    uint32_t offset = uint32_t(block.blockOffset());
+    if (offset > fileSize || fileSize - offset < block.size) return false;
+    uint8_t found[settings_detail::kMarkerSize] = {};
+    CheckedSeek(f, int32_t(offset));
+    CheckedBlockRead(f, found, settings_detail::kMarkerSize);
+    return IoStatus != 0 || std::memcmp(found, block.bytes, settings_detail::kMarkerSize) == 0;
+}
+
 bool WriteBlocks(const SettingsBlockRef* blocks, int count) {
     String255 exe = OwnExecutable();
     for (int i = 0; i < count; ++i) {
@@ -48,6 +61,15 @@ bool WriteBlocks(const SettingsBlockRef* blocks, int count) {
     RecordFile f;
     AssignFile(f, exe);
     CheckedResetFile(f, 1);
+    uint32_t size = 0;
+    CheckedFileSize(f, size);
+    for (int i = 0; i < count && IoStatus == 0; ++i) {
+        if (!MarkerInPlace(f, blocks[i], size)) {
+            CheckedCloseFile(f);
+            RefuseUnpreparedWrite(exe);
+            return false;
+        }
+    }
     uint32_t stamp = 0;
     CheckedGetFTime(f, stamp);
     for (int i = 0; i < count; ++i) {

@@ -18,8 +18,9 @@ void KeepSettingsBlocks();
 // Writes one block (or two in one opening of the file) into the running
 // program's own executable at the blocks' offsets, keeping the file's date
 // and time. A block whose offset is not positive (an executable INSTALL has
-// not prepared) is not written: the program says so in an " Error " box and
-// nothing is written. Returns true when the write went through (no refusal
+// not prepared), or at whose offset the file does not hold the block's
+// marker (a damaged file), is not written: the program says so in an
+// " Error " box and nothing is written. Returns true when the write went through (no refusal
 // and IoStatus 0 afterwards).
 bool WriteBlockToExecutable(SettingsBlockRef block);
 bool WriteBlocksToExecutable(SettingsBlockRef first, SettingsBlockRef second);

@@ -1,6 +1,5 @@
 // Copying a file with its date and time.
 #include "diskutil/diskutil.h"
-#include "errors/checkedfile.h"
 #include "platform/dos.h"
 #include "platform/heap.h"
 
@@ -17,8 +16,6 @@ struct Copy {
     bool fromOpen = false, toOpen = false;
     uint32_t stamp = 0, size = 0;
     char fromPath[80] = {}, toPath[80] = {};
-    char writePath[80] = {};  // `to`, or the temporary name the copy is written under
-    bool viaSibling = false;
 };
 
 uint16_t OpenPhase(Copy& c) {
@@ -29,17 +26,7 @@ uint16_t OpenPhase(Copy& c) {
     if (uint16_t e = DosSeek(c.from, 0, kSeekEnd, end)) return e;
     if (uint16_t e = DosSeek(c.from, 0, kSeekStart, start)) return e;
     c.size = end;
-    ShortString<79> sibling;
-    uint16_t nameError = 0;
-    if (MakeSiblingName(ShortString<79>(c.toPath), sibling, nameError)) {
-        sibling.ToCString(c.writePath, sizeof c.writePath);
-        c.viaSibling = true;
-    } else if (nameError != 0) {
-        return nameError;
-    } else {
-        for (int i = 0; i < 80; ++i) c.writePath[i] = c.toPath[i];
-    }
-    if (uint16_t e = DosCreate(c.writePath, 0, c.to)) return e;
+    if (uint16_t e = DosCreate(c.toPath, 0, c.to)) return e;
     c.toOpen = true;
     return 0;
 }
@@ -66,32 +53,25 @@ uint16_t CopyPhase(Copy& c) {
     return error;
 }
 
-// Closes both files; a complete copy takes its name and the source's date
-// and time, an incomplete one is removed.
+// Closes both files. The copy takes its place (with the source's date and
+// time) only when it is complete; otherwise DOS keeps what was there.
 uint16_t ClosePhase(Copy& c, bool complete) {
     uint16_t first = 0;
     auto note = [&first](uint16_t e) {
         if (first == 0) first = e;
     };
     if (c.fromOpen) note(DosClose(c.from));
-    if (c.toOpen) note(DosClose(c.to));
     if (!c.toOpen) return first;
-    if (!complete || first != 0) {
-        DosDelete(c.writePath);
+    if (!complete) {
+        DosAbandon(c.to);
         return first;
     }
-    if (c.viaSibling) {
-        uint16_t e = DosDelete(c.toPath);
-        if (e != 0 && e != 2) {
-            DosDelete(c.writePath);
-            return e;
-        }
-        if (uint16_t r = DosRename(c.writePath, c.toPath)) return r;
+    // The time goes with the new file when DOS puts it in place.
+    note(DosSetFileTime(c.to, c.stamp));
+    if (uint16_t e = DosClose(c.to)) {
+        DosAbandon(c.to);
+        note(e);
     }
-    DosHandle h = 0;
-    if (uint16_t e = DosOpen(c.toPath, kOpenReadWrite, h)) return e;
-    note(DosSetFileTime(h, c.stamp));
-    note(DosClose(h));
     return first;
 }
 

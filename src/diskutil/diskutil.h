@@ -114,5 +114,6 @@ struct CopyErrors {
 // and time, moving up to 32,768 bytes at a time (less when the heap has no
 // block that large; 8 when it has none at all). The copy is written under
 // a temporary name beside `to` and takes its name only when it is
-// complete, so a failure leaves `to` as it was.
+// complete (DOS puts a rewritten file in place at its close), so a
+// failure leaves `to` as it was.
 CopyErrors CopyFile(const String255& from, const String255& to);

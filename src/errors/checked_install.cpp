@@ -1,5 +1,5 @@
-// The two checked operations only INSTALL uses (kept apart so that ZORV
-// does not carry them).
+// The checked operations that only read what a file holds: INSTALL's, and
+// ZORV's check of a settings block's marker before it writes the block.
 #include "errors/checked_internal.h"
 #include "platform/dos.h"
 

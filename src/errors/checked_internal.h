@@ -11,8 +11,7 @@ namespace checked_detail {
 
 inline void ToPath(const String255& s, char out[80]) { s.ToCString(out, 80); }
 
-// Gives up a rewrite through a sibling (after a cancel or at a quit): the
-// original stays as it was.
+// Gives up a rewrite (after a cancel or at a quit): the file stays as it was.
 void Abandon(FileVar& f);
 
 constexpr uint16_t kDiskReadError = 100, kDiskWriteError = 101, kFileNotOpen = 103,
@@ -24,7 +23,7 @@ inline uint16_t RecordState(const RecordFile& f) {
 
 // The common pattern: skip while no handler is installed or IoStatus is
 // set; run the DOS work; report a failure and repeat until it succeeds or
-// the user cancels. A cancelled rewrite through a sibling is given up.
+// the user cancels. A cancelled rewrite is given up.
 template <typename Work>
 void Checked(const String255& name, FileVar* f, Work&& work) {
     IoErrorFn handler = GetIoErrorCallback();
@@ -33,7 +32,7 @@ void Checked(const String255& name, FileVar* f, Work&& work) {
         IoStatus = int16_t(work());
         if (IoStatus != 0) handler(IoErrorMessage(name, IoStatus));
     } while (IoStatus != 0 && IoStatus != -1);
-    if (IoStatus == -1 && f && f->viaSibling) Abandon(*f);
+    if (IoStatus == -1 && f && f->rewriting) Abandon(*f);
 }
 
 // Moves `count` records through `move(offset, bytes, done)` (a DOS read or
@@ -57,6 +56,6 @@ void MoveRecords(RecordFile& f, uint16_t count, uint16_t shortError, Move&& move
 
 }  // namespace checked_detail
 
-// Gives up every rewrite through a sibling that is still open (the end of
-// the program): the originals stay.
+// Gives up every rewrite that is still open (the end of the program): the
+// files stay as they were.
 void AbandonPendingReplacements();

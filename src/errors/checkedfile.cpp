@@ -15,10 +15,7 @@ namespace {
 
 constexpr uint8_t kCtrlZ = 0x1A, kCr = 0x0D, kLf = 0x0A;
 
-// Close steps of a file written through a sibling.
-enum : uint8_t { kStepFlush = 0, kStepClose = 1, kStepDeleteOriginal = 2, kStepRename = 3 };
-
-// Rewrites through a sibling that have not been closed yet, newest first.
+// Rewrites that have not been closed yet, newest first.
 FileVar* pendingHead = nullptr;
 
 void ListPending(FileVar& f) {
@@ -40,109 +37,45 @@ void UnlistPending(FileVar& f) {
     f.pendingListed = false;
 }
 
-// ---- Rewriting through a sibling ----------------------------------------------------
+// ---- Rewriting -------------------------------------------------------------------------
 
-}  // namespace
-
-bool MakeSiblingName(const ShortString<79>& path, ShortString<79>& sibling, uint16_t& error) {
-    static uint32_t counter = 0;
-    int dirLength = 0;
-    for (int i = 1; i <= path.Length(); ++i)
-        if (path.At(i) == '\\' || path.At(i) == ':') dirLength = i;
-    if (dirLength + 12 > 79) return false;
-    for (int tries = 0; tries < 100; ++tries) {
-        counter = (counter + 1) % 1000000;
-        char leaf[13] = "ZV000000.$$$";
-        uint32_t n = counter;
-        for (int i = 7; i >= 2; --i) {
-            leaf[i] = char('0' + n % 10);
-            n /= 10;
-        }
-        sibling.Assign(path.Data(), dirLength);
-        sibling.Append(leaf);
-        char p[80];
-        ToPath(sibling, p);
-        uint8_t attributes = 0;
-        uint16_t e = DosGetAttributes(p, attributes);
-        if (e == 2) return true;
-        if (e != 0) {
-            error = e;
-            return false;
-        }
-    }
-    return false;
-}
-
-namespace {
-
-// The DOS work of a rewrite: a sibling that replaces `f.name` at the close
-// when it exists as a plain file, or that takes its name when there is no
-// such file yet. Read-only, hidden and system files, directories and paths
-// that do not exist are created directly, so that DOS refuses them as it
-// would.
-uint16_t CreateForWriting(FileVar& f) {
+// Gives up what the file variable's handle holds (a rewrite the program
+// does not finish: the file stays as it was) and closes it.
+void DropHandle(FileVar& f) {
     if (f.handleOpen) {
-        DosClose(f.handle);
+        DosAbandon(f.handle);
         f.handleOpen = false;
     }
-    if (f.viaSibling) Abandon(f);
-    f.state = kFileClosed;
-    f.closeStep = kStepFlush;
-
-    char original[80];
-    ToPath(f.name, original);
-    uint8_t attributes = 0;
-    uint16_t e = DosGetAttributes(original, attributes);
-    const uint8_t special = kAttrReadOnly | kAttrHidden | kAttrSystem | kAttrDirectory | kAttrVolume;
-    bool throughSibling = (e == 0 && (attributes & special) == 0) || e == 2;
-    if (e != 0 && e != 2 && e != 3) return e;  // a device error: report it
-    if (throughSibling) {
-        uint16_t nameError = 0;
-        if (MakeSiblingName(f.name, f.siblingName, nameError)) {
-            char sibling[80];
-            ToPath(f.siblingName, sibling);
-            e = DosCreate(sibling, 0, f.handle);
-            if (e != 0) return e;
-            f.handleOpen = true;
-            f.viaSibling = true;
-            ListPending(f);
-            return 0;
-        }
-        if (nameError != 0) return nameError;
-    }
-    e = DosCreate(original, 0, f.handle);
-    if (e == 0) f.handleOpen = true;
-    return e;
+    f.rewriting = false;
+    UnlistPending(f);
 }
 
-// The close steps after the data is out: close the handle, then (through a
-// sibling) delete the original and rename the sibling over it. Resumes at
-// the step that failed.
+// The DOS work of a rewrite: create or replace `f.name`. DOS keeps the old
+// file (or no file, for a new one) until the close puts the new one in its
+// place.
+uint16_t CreateForWriting(FileVar& f) {
+    DropHandle(f);
+    f.state = kFileClosed;
+    char original[80];
+    ToPath(f.name, original);
+    uint16_t e = DosCreate(original, 0, f.handle);
+    if (e != 0) return e;
+    f.handleOpen = true;
+    f.rewriting = true;
+    ListPending(f);
+    return 0;
+}
+
+// The close after the data is out: DOS puts a rewrite in place. A failed
+// close keeps the handle, so that a retry closes it again.
 uint16_t FinishClose(FileVar& f) {
-    if (f.closeStep <= kStepClose) {
-        f.closeStep = kStepClose;
-        if (f.handleOpen) {
-            uint16_t e = DosClose(f.handle);
-            if (e != 0) return e;
-            f.handleOpen = false;
-        }
-        f.closeStep = kStepDeleteOriginal;
-    }
-    if (f.viaSibling) {
-        char original[80], sibling[80];
-        ToPath(f.name, original);
-        ToPath(f.siblingName, sibling);
-        if (f.closeStep == kStepDeleteOriginal) {
-            uint16_t e = DosDelete(original);
-            if (e != 0 && e != 2) return e;
-            f.closeStep = kStepRename;
-        }
-        uint16_t e = DosRename(sibling, original);
+    if (f.handleOpen) {
+        uint16_t e = DosClose(f.handle);
         if (e != 0) return e;
-        f.viaSibling = false;
-        UnlistPending(f);
+        f.handleOpen = false;
     }
-    f.closeStep = kStepFlush;
+    f.rewriting = false;
+    UnlistPending(f);
     f.state = kFileClosed;
     return 0;
 }
@@ -247,7 +180,7 @@ uint16_t CloseText(TextFile& f) {
         return 0;
     }
     if (f.state == kFileClosed) return kFileNotOpen;
-    if (f.state == kFileOutput && f.closeStep == kStepFlush) {
+    if (f.state == kFileOutput) {
         uint16_t e = Flush(f);
         if (e != 0) return e;
     }
@@ -267,10 +200,7 @@ uint16_t OpenTextForReading(TextFile& f) {
         f.state = kFileInput;
         return 0;
     }
-    if (f.handleOpen) {
-        DosClose(f.handle);
-        f.handleOpen = false;
-    }
+    DropHandle(f);
     char p[80];
     ToPath(f.name, p);
     uint16_t e = DosOpen(p, kOpenRead, f.handle);
@@ -282,26 +212,9 @@ uint16_t OpenTextForReading(TextFile& f) {
 
 }  // namespace
 
-// Once the original has been deleted the sibling is the only copy of the
-// data; it is then moved to the original's name if that can still be done.
 void checked_detail::Abandon(FileVar& f) {
-    if (f.handleOpen) {
-        DosClose(f.handle);
-        f.handleOpen = false;
-    }
-    if (f.viaSibling) {
-        char sibling[80], original[80];
-        ToPath(f.siblingName, sibling);
-        ToPath(f.name, original);
-        if (f.closeStep < kStepRename) {
-            DosDelete(sibling);
-        } else {
-            DosRename(sibling, original);
-        }
-        f.viaSibling = false;
-    }
+    DropHandle(f);
     f.state = kFileAbandoned;
-    UnlistPending(f);
 }
 
 // ---- Assignment ------------------------------------------------------------------------
@@ -382,10 +295,7 @@ void CheckedCloseText(TextFile& f) {
 
 void CheckedResetFile(RecordFile& f, uint16_t recordSize) {
     Checked(f.name, &f, [&]() -> uint16_t {
-        if (f.handleOpen) {
-            DosClose(f.handle);
-            f.handleOpen = false;
-        }
+        DropHandle(f);
         char p[80];
         ToPath(f.name, p);
         uint16_t e = DosOpen(p, DosOpenMode(fileMode), f.handle);
@@ -393,6 +303,11 @@ void CheckedResetFile(RecordFile& f, uint16_t recordSize) {
         f.handleOpen = true;
         f.recordSize = recordSize == 0 ? 1 : recordSize;
         f.state = kFileRecords;
+        if (fileMode != kOpenRead) {
+            // Opened for writing: DOS rewrites the file as a whole at the close.
+            f.rewriting = true;
+            ListPending(f);
+        }
         return 0;
     });
 }

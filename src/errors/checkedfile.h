@@ -4,11 +4,12 @@
 // cancels (IoStatus = -1) or quits. While no handler is installed, or while
 // IoStatus is not 0, every operation returns at once without doing anything.
 //
-// A rewrite goes through a sibling: the new content is written to a
-// temporary file in the same directory, and only when the close has
-// completed does it replace the original (or take the name, for a file that
-// did not exist). A cancel or a quit during the write leaves the original as
-// it was, and a new file absent: no file is ever seen half-written.
+// A rewrite (CheckedRewrite, CheckedRewriteFile, CheckedResetFile for
+// writing) replaces the file, or for a file that did not exist takes its
+// name, only when the close has completed: DOS writes it as a whole and puts
+// it in place in one step (platform/dos.h). A cancel or a quit during the
+// write gives the rewrite up: the file stays as it was, and a new file
+// absent. No file is ever seen half-written.
 #pragma once
 
 #include <cstdint>
@@ -29,16 +30,14 @@ enum FileState : uint8_t {
 };
 
 // What text and record files share: the name given at assignment (the one
-// messages show), the DOS handle and the state of a rewrite through a sibling.
+// messages show), the DOS handle and whether it rewrites the file.
 struct FileVar {
     ShortString<79> name;
     DosHandle handle = 0;
     bool handleOpen = false;
     uint8_t state = kFileClosed;
 
-    bool viaSibling = false;         // writing to `siblingName`, replacing `name` at the close
-    uint8_t closeStep = 0;           // how far the close has come (resumed after a retry)
-    ShortString<79> siblingName;
+    bool rewriting = false;          // the handle writes `name`; given up unless closed
     FileVar* nextPending = nullptr;  // list of rewrites not yet closed
     bool pendingListed = false;
 
@@ -117,13 +116,9 @@ int16_t CheckedFileExists(const String255& name);
 // current directory.
 void CheckedChDir(const String255& path);
 
-// A free temporary name (ZVnnnnnn.$$$) in the directory of `path`, for a
-// file that is to replace `path` once it is complete; false when there is
-// none (the path too long for one, or a DOS error, which `error` receives).
-bool MakeSiblingName(const ShortString<79>& path, ShortString<79>& sibling, uint16_t& error);
 
 // ShortenPath(name, 35) + " - " + ErrorText(error).
 String255 IoErrorMessage(const String255& name, int16_t error);
 
-// INSTALL only: the size of an open record file in bytes.
+// The size of an open record file in bytes.
 void CheckedFileSize(RecordFile& f, uint32_t& size);

@@ -2,6 +2,9 @@
 // 0 for success, 1..18 for DOS function errors, 150..162 for critical
 // (device) errors (the DOS critical-error code plus 150: 150 write-protected,
 // 152 drive not ready, ...). The DOS critical-error prompt never appears.
+// A disk without room shows as a short write; where no count can say it (a
+// file that cannot be made, a close that cannot put the data in place) the
+// call returns 101, the programs' "disk full" error.
 //
 // Paths are NUL-terminated strings of the PC character set (code page 437),
 // at most 79 characters used; drive letters and names are case-insensitive.
@@ -49,9 +52,19 @@ enum DosSeekOrigin : uint8_t { kSeekStart = 0, kSeekCurrent = 1, kSeekEnd = 2 };
 constexpr uint8_t kAttrReadOnly = 0x01, kAttrHidden = 0x02, kAttrSystem = 0x04,
                   kAttrVolume = 0x08, kAttrDirectory = 0x10, kAttrArchive = 0x20;
 
+// A file that exists and is created over (3Ch) or opened for writing (3Dh)
+// is rewritten as a whole: what is written through the handle takes the
+// file's place at DosClose, in one step, and not before (other handles see
+// the old file until then). A rewrite whose last write came back short or
+// failed, and was not done again, is not kept: the file stays as it was.
+// DosClose returns the error that kept a rewrite from its place; the handle
+// then stays open, so that the close can be tried again.
 uint16_t DosCreate(const char* path, uint8_t attributes, DosHandle& handle);  // 3Ch
 uint16_t DosOpen(const char* path, DosOpenMode mode, DosHandle& handle);      // 3Dh
 uint16_t DosClose(DosHandle handle);                                         // 3Eh
+// Closes a handle and gives up what was written through it when it
+// rewrites a file: the file stays as it was. Other handles just close.
+uint16_t DosAbandon(DosHandle handle);
 // 3Fh / 40h: `done` receives the count actually moved; a short write (disk
 // full) is not an error of the call itself.
 uint16_t DosRead(DosHandle handle, void* buffer, uint16_t count, uint16_t& done);

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +17,7 @@
 #include "platform/bios.h"
 #include "platform/dos.h"
 #include "platform/realmem.h"
+#include "vpc/fs/hostops.h"
 #include "vpc/machine/boot.h"
 #include "vpc/machine/hostio.h"
 #include "vpc/machine/init.h"
@@ -132,9 +134,15 @@ int PowerOn(const PowerOnRequest& request) {
         return kStatusUsage;
     }
     // One power switch per PC: its RAM image is shared by all its processes.
-    std::string lockPath = dir + "/machine.ini";
-    int lock = open(lockPath.c_str(), O_RDONLY | O_CLOEXEC);
-    if (lock < 0 || flock(lock, LOCK_EX | LOCK_NB) != 0) {
+    // The lock is on the PC folder itself, which no edit of the files in it
+    // replaces, and the PC's programs inherit it: it holds while any process
+    // of the PC runs.
+    int lock = open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+    if (lock < 0) {
+        std::fprintf(stderr, "zorvpc: cannot open the PC folder %s: %s\n", dir.c_str(), std::strerror(errno));
+        return kStatusUsage;
+    }
+    if (flock(lock, LOCK_EX | LOCK_NB) != 0) {
         std::fprintf(stderr, "zorvpc: the PC in %s is already switched on\n", dir.c_str());
         return kStatusUsage;
     }
@@ -147,6 +155,7 @@ int PowerOn(const PowerOnRequest& request) {
     vpc::PrivateArea& p = vpc::P();
     p.machine = config;
     p.term.headless = request.headless ? 1 : 0;
+    vpc::fs::host::ArmHookFromEnvironment();
     vpc::InitBios();
     vpc::InitFs();
     if (request.headless) {

@@ -192,9 +192,10 @@ TEST(InstallComplete, DisketteFaultsAreRetriedOrEndTheInstallationCleanly) {
     EXPECT_EQ(q.status, 0) << q.output;
     EXPECT_TRUE(ScreenHas(q.dumps["full"], "A:\\AUTOEXEC.BAT - ")) << q.dumps["full"];
     EXPECT_EQ(TrimRight(Row(q.screen, 1)), "Zorvidan canceled by user.") << q.screen;
+    // Every file on the diskette, the file layer's work folder included.
     std::vector<std::string> left;
-    for (auto& e : std::filesystem::directory_iterator(full.dir + "/diskettes/FULL"))
-        left.push_back(e.path().filename().string());
+    for (auto& e : std::filesystem::recursive_directory_iterator(full.dir + "/diskettes/FULL"))
+        if (e.is_regular_file()) left.push_back(e.path().filename().string());
     EXPECT_EQ(left, std::vector<std::string>{"CONFIG.SYS"});
     EXPECT_EQ(scenario::ReadFile(full.dir + "/diskettes/FULL/CONFIG.SYS"), scenario::ReadDosFile(full, "C:\\CONFIG.SYS"));
 }
@@ -216,9 +217,9 @@ TEST(InstallComplete, ASecondInstallationAsksBeforeEachOverwrite) {
     // Every overwrite question answered N; the directory used anyway.
     std::string keys = std::string(kPastWelcome) + kAcceptMemory + kAcceptBootDrive + kAcceptDrivers + kBackupOnBlank +
                        kAcceptDirectory + "dump exists y dump overwrite ";
-    // CONFIG.PAT, AUTOEXEC.PAT, ten variant files, ZORV.CFG, ZORV.EXE,
-    // INSTALL.EXE, ZORV.BAT.
-    for (int i = 0; i < 16; ++i) keys += i == 15 ? "dump last n " : "n ";
+    // CONFIG.PAT, AUTOEXEC.PAT, ten variant files, ZORV.CFG, the three
+    // program files, ZORV.BAT.
+    for (int i = 0; i < 17; ++i) keys += i == 16 ? "dump last n " : "n ";
     keys += std::string("dump done ") + kCloseCompletion;
     RunResult r = scenario::Run(pc, kInstall, keys);
     EXPECT_EQ(r.status, 0) << r.output;

@@ -43,6 +43,10 @@ struct RunOptions {
 
 // `zorvpc run DIR --keys ... --dumps ... --screen ... --trace ... -- COMMAND`.
 RunResult Run(const Pc& pc, const std::string& commandLine, const RunOptions& options = RunOptions{});
+// The same with the run's files (keys, dumps, screen, trace) in `work`, a
+// folder that exists (for a child process, which must not make temporary
+// folders of its own).
+RunResult RunIn(const std::string& work, const Pc& pc, const std::string& commandLine, const RunOptions& options);
 RunResult Run(const Pc& pc, const std::string& commandLine, const std::string& keys);
 
 // Host path of a DOS path on the PC ("C:\ZORV\ZORV.CFG"), matching names
@@ -55,6 +59,12 @@ bool DosFileExists(const Pc& pc, const std::string& dosPath);
 // Appends or replaces lines of machine.ini: `section` ("machine", "drive C" ...)
 // and `key = value`.
 void SetMachineIni(const Pc& pc, const std::string& section, const std::string& key, const std::string& value);
+
+// Puts SWITCHES=/F at the top of the PC's C:\CONFIG.SYS, keeping the file's
+// date and time (so ZORV sees no change): in a real terminal the two
+// seconds of the start-up for F5 and F8 are real, and a test in tmux has no
+// use for them.
+void SkipStartupMoment(const Pc& pc);
 
 // Host-side file helpers.
 std::string ReadFile(const std::string& path);

@@ -191,9 +191,12 @@ bool PrepareZorvExecutable(const char* dosPathOfZorvExe, const TimeStampPair* st
     }
     bool ok = PrepareZorvBlocks(access, stamps, message);
     uint16_t failure = f.error;
+    if (!ok) {
+        DosAbandon(f.handle);  // a preparation that failed half-way leaves the file as it was
+        return fail(message, failure);
+    }
     e = DosSetFileTime(f.handle, stamp);
     uint16_t closeError = DosClose(f.handle);
-    if (!ok) return fail(message, failure);
     if (e == 0) e = closeError;
     if (e != 0) return fail("the program file cannot be written", e);
     if (error && errorCapacity > 0) error[0] = 0;

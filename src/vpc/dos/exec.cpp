@@ -22,6 +22,7 @@
 #include "vpc/dos/process.h"
 #include "vpc/dos/program_end.h"
 #include "vpc/fs/dosfs.h"
+#include "vpc/fs/hostops.h"
 #include "vpc/machine/machine.h"
 #include "vpc/machine/power.h"
 #include "vpc/machine/trace.h"
@@ -148,7 +149,7 @@ uint16_t RunHostExecutable(const std::string& path, const std::string& hostPath,
     if (M().inProcess) return 5;  // a test PC has no RAM file a child could attach to
     struct stat st {};
     if (stat(hostPath.c_str(), &st) != 0) return 2;
-    if (!(st.st_mode & S_IXUSR)) chmod(hostPath.c_str(), st.st_mode | S_IXUSR | S_IXGRP | S_IXOTH);
+    if (!(st.st_mode & S_IXUSR)) fs::host::ChangeModeAt(hostPath, st.st_mode | S_IXUSR | S_IXGRP | S_IXOTH);
 
     uint16_t psp = 0, env = 0;
     uint32_t paragraphs = ProgramParagraphs(hostPath);

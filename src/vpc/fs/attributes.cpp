@@ -9,13 +9,13 @@
 #include <map>
 
 #include "vpc/fs/fs_internal.h"
+#include "vpc/fs/replace.h"
 
 namespace vpc::fs {
 
 namespace {
 
 constexpr const char* kStoreName = ".zorvpc-attributes";
-constexpr const char* kStoreTemp = ".zorvpc-attributes.new";
 constexpr uint8_t kFileDefault = kAttrA, kDirDefault = 0;
 constexpr uint8_t kFileBits = kAttrH | kAttrS | kAttrA;
 constexpr uint8_t kDirBits = kAttrRO | kAttrH | kAttrS | kAttrA;
@@ -85,10 +85,7 @@ Store& Load(uint8_t drive) {
 
 bool Save(uint8_t drive, Store& s) {
     NoteFsChange();
-    std::string root = DriveRoot(drive);
-    std::string temp = root + "/" + kStoreTemp, path = root + "/" + kStoreName;
-    int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
+    std::string root = DriveRoot(drive), path = root + "/" + kStoreName;
     std::string text;
     for (const auto& [rel, value] : s.bits) {
         char head[8];
@@ -97,10 +94,7 @@ bool Save(uint8_t drive, Store& s) {
         text += rel;
         text += '\n';
     }
-    bool ok = write(fd, text.data(), text.size()) == ssize_t(text.size());
-    ok = close(fd) == 0 && ok;
-    if (!ok || rename(temp.c_str(), path.c_str()) != 0) {
-        unlink(temp.c_str());
+    if (!ReplaceWith(root, path, text, 0644)) {
         s = Store{};  // read it again next time
         return false;
     }

@@ -10,6 +10,7 @@
 
 #include "platform/dos.h"
 #include "vpc/fs/fs_internal.h"
+#include "vpc/fs/hostops.h"
 
 using namespace vpc::fs;
 
@@ -46,17 +47,6 @@ bool RelIsWithin(const std::string& rel, const std::string& dir) {
     return rel == dir || (rel.size() > dir.size() && rel.compare(0, dir.size(), dir) == 0 && rel[dir.size()] == '\\');
 }
 
-bool Rename(const std::string& from, const std::string& to) {
-    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
-    if (errno != EINVAL && errno != ENOSYS) return false;
-    struct stat st {};
-    if (lstat(to.c_str(), &st) == 0) {
-        errno = EEXIST;
-        return false;
-    }
-    return rename(from.c_str(), to.c_str()) == 0;
-}
-
 }  // namespace
 
 uint16_t DosMakeDirectory(const char* path) {
@@ -64,11 +54,11 @@ uint16_t DosMakeDirectory(const char* path) {
     Lookup l;
     if (uint16_t err = LookupPath(path, l)) return err;
     if (!l.hasName || l.nameState != NameState::Ok) return kErrPathNotFound;
-    if (l.found) return kErrAccessDenied;
+    if (l.found || l.device != DeviceKind::None) return kErrAccessDenied;
     if (l.Rel().size() > 63) return kErrPathNotFound;
     if (WriteProtected(l.drive)) return kErrWriteProtected;
     FolderTimeKeeper keep(l.HostPath());
-    if (mkdir(l.HostPath().c_str(), 0755) != 0) return errno == ENOENT ? kErrPathNotFound : ErrnoToDos(errno);
+    if (host::MakeDir(l.HostPath(), 0755) != 0) return errno == ENOENT ? kErrPathNotFound : ErrnoToDos(errno);
     SetHostPathTime(l.HostPath(), DosNowPacked());
     ForgetAttributes(l.drive, l.Rel());
     return 0;
@@ -85,7 +75,7 @@ uint16_t DosRemoveDirectory(const char* path) {
     if (RelIsWithin(vpc::P().dos.currentDir[l.drive], t.rel)) return kErrCurrentDirectory;
     if (WriteProtected(l.drive)) return kErrWriteProtected;
     FolderTimeKeeper keep(t.host);
-    if (rmdir(t.host.c_str()) != 0) return errno == ENOENT ? kErrPathNotFound : kErrAccessDenied;
+    if (host::RemoveDir(t.host) != 0) return errno == ENOENT ? kErrPathNotFound : kErrAccessDenied;
     ForgetAttributes(l.drive, t.rel);
     return 0;
 }
@@ -106,11 +96,12 @@ uint16_t DosDelete(const char* path) {
     NoteFsChange();
     Lookup l;
     if (uint16_t err = LookupPath(path, l)) return err;
+    if (l.device != DeviceKind::None) return kErrAccessDenied;
     if (!l.hasName || l.nameState != NameState::Ok || !l.found) return kErrFileNotFound;
     if (l.entry.IsDirectory() || !(l.entry.st.st_mode & S_IWUSR)) return kErrAccessDenied;
     if (WriteProtected(l.drive)) return kErrWriteProtected;
     FolderTimeKeeper keep(l.HostPath());
-    if (unlink(l.HostPath().c_str()) != 0) return ErrnoToDos(errno);
+    if (host::Unlink(l.HostPath()) != 0) return ErrnoToDos(errno);
     ChargeSpace(l.drive, -int64_t(l.entry.st.st_size));
     ForgetAttributes(l.drive, l.Rel());
     return 0;
@@ -121,18 +112,19 @@ uint16_t DosRename(const char* oldPath, const char* newPath) {
     if (DriveOfPath(oldPath) != DriveOfPath(newPath)) return kErrNotSameDevice;
     Lookup from;
     if (uint16_t err = LookupPath(oldPath, from)) return err;
+    if (from.device != DeviceKind::None) return kErrAccessDenied;
     if (!from.hasName || from.nameState != NameState::Ok || !from.found) return kErrFileNotFound;
     Lookup to;
     if (uint16_t err = LookupPath(newPath, to)) return err;
     if (!to.hasName || to.nameState != NameState::Ok) return kErrPathNotFound;
-    if (to.found) return kErrAccessDenied;
+    if (to.found || to.device != DeviceKind::None) return kErrAccessDenied;
     bool directory = from.entry.IsDirectory();
     if (directory && to.dirs != from.dirs) return kErrAccessDenied;  // directories stay in their parent
     if (to.Rel().size() > 63 && directory) return kErrPathNotFound;
     if (WriteProtected(from.drive)) return kErrWriteProtected;
     FolderTimeKeeper keepFrom(from.HostPath());
     FolderTimeKeeper keepTo(to.HostPath());
-    if (!Rename(from.HostPath(), to.HostPath())) return ErrnoToDos(errno);
+    if (host::Rename(from.HostPath(), to.HostPath(), true) != 0) return ErrnoToDos(errno);
     MoveAttributes(from.drive, from.Rel(), to.Rel());
     return 0;
 }
@@ -160,6 +152,6 @@ uint16_t DosSetAttributes(const char* path, uint8_t attributes) {
     if (t.directory) return StoreAttributes(l.drive, t.rel, attributes, true) ? 0 : kErrAccessDenied;
     mode_t mode = t.st.st_mode & 07777;
     mode = (attributes & kAttrRO) ? mode_t(mode & ~0222) : mode_t(mode | S_IWUSR);
-    if (chmod(t.host.c_str(), mode) != 0) return ErrnoToDos(errno);
+    if (host::ChangeModeAt(t.host, mode) != 0) return ErrnoToDos(errno);
     return StoreAttributes(l.drive, t.rel, attributes, false) ? 0 : kErrAccessDenied;
 }

@@ -8,11 +8,20 @@
 //   bytes from 7Fh up) refuses the path: 3 for a directory part or a name to
 //   be created, 2 for a name to be found.
 // - Host names are matched case-insensitively. A host entry is visible only
-//   when its name is exactly a valid 8.3 name (any case) and it is a regular
-//   file or a directory. Symbolic links are never followed and never shown:
-//   a link inside a drive is simply absent (2 or 3), whatever it points to.
-//   Host names that differ only in case show one entry, the smallest host
-//   name in byte order. New host entries get the upper-case DOS name.
+//   when its name is exactly a valid 8.3 name (any case) that is no device's
+//   and it is a directory or a regular file with a single name. Symbolic
+//   links are never followed and never shown: a link inside a drive is
+//   simply absent (2 or 3), whatever it points to; a file with further hard
+//   links (perhaps outside the PC) is absent the same way. Host names that
+//   differ only in case are one DOS entry, the smallest host name in byte
+//   order (the all-upper-case one when it is there); every operation acts on
+//   that one, the others stay untouched. New host entries get the
+//   upper-case DOS name.
+// - NUL, CON, AUX, COM1-COM4, PRN, LPT1-LPT3 and CLOCK$ (any extension) are
+//   devices in every folder that exists: they open, read (CON the keyboard,
+//   CLOCK$ its record, the others nothing) and write (CON the screen, the
+//   others take everything); a search finds them (attribute 40h); delete,
+//   rename, make directory give 5.
 // - ".." at a drive's root gives 3. Paths are resolved textually ("." and
 //   ".." first, then the directories are looked up), at most 64 characters
 //   of directory path.
@@ -44,19 +53,30 @@
 //   4 reserved (AUX and PRN are not provided: error 6), files from 5 on. A
 //   child process does not inherit its parent's files. Share modes are ignored.
 // - Free space: the configured figure is counted in bytes (no cluster
-//   rounding) as files grow and shrink; a write that does not fit writes
-//   what fits and returns the short count. A host drive (no figure) reports
-//   statvfs and gets short writes from the host's ENOSPC.
-// - Injected faults: readError for file reads and absolute reads, writeError
-//   for file writes (after failAfterBytes bytes written on the drive since
-//   power-on). Write protection refuses create, delete, rename, mkdir,
-//   rmdir, set attributes, set file time and writes with 150; a missing
-//   diskette or a not-ready drive refuses every access with 152.
-// - A file that a running process executes (host ETXTBSY) is opened for
-//   writing through a sibling host file ".zorvpc-<pid>-<n>-NAME" in the same
-//   folder, renamed over the file on close. A sibling that saw a short or
-//   failed write, or whose handle was never closed, is discarded: the file
-//   keeps its old contents, date and attributes.
+//   rounding) as files grow and shrink, a rewrite as if it were made in
+//   place; a write that does not fit writes what fits and returns the short
+//   count. A host drive (no figure) reports statvfs and gets short writes
+//   from the host's ENOSPC.
+// - Injected faults (machine.ini, changed by key scripts while the PC runs):
+//   readError for file reads and absolute reads, writeError for file writes
+//   (after failAfterBytes bytes written on the drive since power-on). Write
+//   protection refuses create, delete, rename, mkdir, rmdir, set attributes,
+//   set file time, writes and closes that would put a file in place with
+//   150; a missing diskette or a not-ready drive refuses every access with
+//   152.
+// - Every file written through a handle is a new version (fs/replace.h):
+//   created or opened for writing, it takes the file's place (or its name)
+//   at the close, in one host step, with the attributes the create gave.
+//   A rewrite of an existing file is kept only when the program closes it
+//   and no write went missing (a short or failed write not done again);
+//   when the program ends without closing it or gives it up (DosAbandon)
+//   the file keeps its old contents, date and attributes. A new file is
+//   kept as DOS would keep it, unless given up. A close that cannot put the
+//   new version in place (drive not ready, write-protected) returns the
+//   error and keeps the handle.
+// - A host disk out of space: writes come back short; a call that needs
+//   room and has no count gives 101. A rewrite that finds no room beside the
+//   file is written in place at the close, when it fits there.
 #pragma once
 
 #include <cstdint>
@@ -79,10 +99,10 @@ struct ResolvedPath {
 // be a DOS file name (wildcards included).
 uint16_t ResolvePath(const char* path, ResolvedPath& out);
 
-// Closes every file of this process, as DOS does when a program ends:
-// ordinary files are closed (their time set when written); a sibling of a
-// busy executable is discarded, leaving the executable as it was. Also
-// installed as the process-end hook of vpc/machine/power.h once a file is open.
+// Closes every file of this process, as DOS does when a program ends: new
+// files are kept, rewrites of existing files are given up, leaving those
+// files as they were. Also installed as the process-end hook of
+// vpc/machine/power.h once a file is open.
 void CloseAllFiles();
 
 // A child program has ended: what the file layer remembers of the drives'

@@ -9,6 +9,7 @@
 #include "platform/bios.h"
 #include "platform/dos.h"
 #include "vpc/fs/fs_internal.h"
+#include "vpc/fs/replace.h"
 #include "vpc/machine/init.h"
 
 namespace vpc::fs {
@@ -73,6 +74,8 @@ uint16_t ErrnoToDos(int err) {
             return kErrWriteProtected;
         case EIO:
             return 162;  // hardware failure
+        case ENOSPC: case EDQUOT: case EFBIG:
+            return kErrDiskFull;
         default:
             return kErrAccessDenied;
     }
@@ -329,7 +332,7 @@ uint16_t AbsoluteRead(uint8_t drive, uint32_t sector, uint16_t count, void* buff
     DosDiskSpace space;
     if (!ComputeSpace(drive, space)) return kAbsNotReady;
     if (!large && ReportedTotal(space) > 33554432ull) return kAbsUnknownMedia;
-    uint8_t fault = Config(drive).faults.readError;
+    uint8_t fault = Runtime(drive).readError;
     if (fault) return AbsoluteFaultCode(fault);
     uint64_t sectors = BootSectorSize(drive) / 512;
     if (uint64_t(sector) + count > sectors) return kAbsSectorNotFound;
@@ -370,6 +373,9 @@ void InitFs() {
         rt.mediaPresent = c.kind == DriveKind::Diskette ? c.mediaPresent : 1;
         rt.writeProtected = c.writeProtected;
         rt.notReady = c.notReady;
+        rt.readError = c.faults.readError;
+        rt.writeError = c.faults.writeError;
+        rt.failAfterBytes = c.faults.failAfterBytes;
         rt.freeBytes = c.freeBytes;
         if (c.kind == DriveKind::Diskette && c.diskette < P().machine.disketteCount) {
             const DisketteConfig& k = P().machine.diskettes[c.diskette];
@@ -388,6 +394,10 @@ void InitFs() {
             disketteNumberUsed[n] = true;
             rt.biosNumber = n;
         }
+        // What a PC that was killed left behind on the drive; everywhere in
+        // the drives that are the PC's own, inside its folder.
+        std::string root = fs::DriveRoot(d), pc = P().pcDir;
+        fs::RemoveLeftovers(root, !pc.empty() && root.compare(0, pc.size() + 1, pc + "/") == 0);
     }
     for (uint8_t k = 0; k < P().machine.disketteCount && k < kFsDiskettes; ++k) {
         const DisketteConfig& c = P().machine.diskettes[k];

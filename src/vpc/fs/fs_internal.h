@@ -28,6 +28,8 @@ constexpr uint16_t kErrInvalidDrive = 15;
 constexpr uint16_t kErrCurrentDirectory = 16;
 constexpr uint16_t kErrNotSameDevice = 17;
 constexpr uint16_t kErrNoMoreFiles = 18;
+// No room on the host disk where no short count can say so (dos.h).
+constexpr uint16_t kErrDiskFull = 101;
 constexpr uint16_t kErrWriteProtected = 150;
 constexpr uint16_t kErrNotReady = 152;
 constexpr uint16_t kErrWriteFault = 160;
@@ -51,6 +53,13 @@ NameState ParseComponent(const char* text, size_t length, Fcb& out);
 // A host name that is exactly a valid 8.3 name (any case).
 bool HostNameToFcb(const char* name, Fcb& out);
 std::string FcbToString(const Fcb& name);  // "NAME.EXT", "NAME", "." or ".."
+
+// The character devices DOS finds under their names in every folder,
+// whatever the extension: NUL, CON, AUX (and COM1 to COM4), PRN (and LPT1
+// to LPT3), CLOCK$. No host file of such a name is ever seen.
+enum class DeviceKind : uint8_t { None, Nul, Con, Aux, Prn, Clock };
+DeviceKind DeviceNamed(const Fcb& name);
+const char* DeviceName(DeviceKind kind);  // "NUL", "CON", ...
 bool FcbMatches(const Fcb& pattern, const Fcb& name);
 Fcb DotFcb(int dots);  // "." (1) or ".." (2)
 
@@ -59,7 +68,8 @@ Fcb DotFcb(int dots);  // "." (1) or ".." (2)
 uint32_t PackDosTime(time_t t);          // time in the low word, date in the high word
 time_t UnpackDosTime(uint32_t packed);
 uint32_t DosNowPacked();                 // the PC's current date and time
-bool SetHostTime(int fd, uint32_t packed);
+void HostTimes(uint32_t packed, timespec times[2]);  // both the access and the change time
+bool SetHostTime(int fd, uint32_t packed, const std::string& hostPath);
 bool SetHostPathTime(const std::string& hostPath, uint32_t packed);
 
 // A DOS directory keeps its date and time while entries come and go in it
@@ -114,6 +124,11 @@ void NoteFsChange();
 
 // ---- Directories and paths ----------------------------------------------------------
 
+// A host entry DOS may see: a directory, or a regular file with one name
+// (a file with further hard links may be a file outside the PC, and is
+// treated as a link is: it is absent).
+bool VisibleEntry(const struct stat& st);
+
 struct Entry {
     Fcb name{};
     std::string hostName;
@@ -135,6 +150,7 @@ struct Lookup {
     NameState nameState = NameState::Invalid;
     Fcb name{};
     bool found = false;           // an entry called `name` exists (never with wildcards)
+    DeviceKind device = DeviceKind::None;  // the name is a device's (then never found)
     Entry entry;
     struct stat dirStat {};       // the directory's own host status, as the lookup found it
 

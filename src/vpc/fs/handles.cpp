@@ -1,6 +1,7 @@
 // File handles of this process: create, open, read, write, seek, file
-// times, close; the console on handles 0 to 2; busy executables written
-// through a sibling file.
+// times, close; the console on handles 0 to 2 and the character devices;
+// files that are rewritten as a whole (fs/replace.h) and put in place at
+// the close.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,6 +13,8 @@
 #include "platform/bios.h"
 #include "platform/dos.h"
 #include "vpc/fs/fs_internal.h"
+#include "vpc/fs/hostops.h"
+#include "vpc/fs/replace.h"
 #include "vpc/machine/power.h"
 
 namespace vpc::fs {
@@ -21,28 +24,36 @@ namespace {
 constexpr int kMaxHandles = 20;
 constexpr int kFirstFileHandle = 5;
 
-enum class Kind : uint8_t { Closed, Console, File };
+enum class Kind : uint8_t { Closed, Console, File, Device };
 
 struct OpenFile {
     Kind kind = Kind::Closed;
+    DeviceKind device = DeviceKind::None;
     uint8_t drive = 0;
     uint8_t access = kOpenRead;
-    int fd = -1;
+    int fd = -1;              // a file opened for reading
     uint32_t position = 0;
     std::string hostPath;     // the file as DOS names it
-    std::string siblingPath;  // not empty: the data goes to this sibling until close
     std::string rel;          // its path on the drive, for the attribute store
-    mode_t originalMode = 0;  // sibling: the permissions to give it
-    int64_t originalSize = 0; // sibling: the size the free-space figure counted at open
-    bool written = false;     // close sets the file's time
+    // A file opened for writing or created: the new version, which takes the
+    // file's place (or its name, for a new file) at the close.
+    NewVersion rewrite;
+    bool fresh = false;       // a new file: no old version to keep
+    mode_t mode = 0;          // rewrite: the permissions the new version gets
+    int64_t countedSize = 0;  // rewrite: the file's size as the free-space figure counted it before
+    uint32_t openedTime = 0;  // rewrite: the file's date and time when it was opened
+    bool created = false;     // DosCreate over the file: its attributes become `createAttributes`
+    uint8_t createAttributes = 0;
+    bool written = false;     // the close sets the file's time ...
     bool timeSet = false;     // ... to `setTime` instead of now
-    bool failed = false;      // a write was short or failed: a sibling is discarded
     uint32_t setTime = 0;
+    // A write stopped short at this position and nothing wrote it since: the
+    // data is incomplete, and a rewrite is not kept. -1: none.
+    int64_t missingAt = -1;
 };
 
 OpenFile table[kMaxHandles];
 bool tableReady = false;
-unsigned siblingCounter = 0;
 std::string consoleLine;  // typed console input not yet read
 
 void Prepare() {
@@ -65,8 +76,9 @@ int FreeSlot() {
 }
 
 void Install(int slot, OpenFile&& f) {
+    Kind kind = f.kind == Kind::Closed ? Kind::File : f.kind;
     table[slot] = std::move(f);
-    table[slot].kind = Kind::File;
+    table[slot].kind = kind;
     static bool hooked = false;
     if (!hooked) {
         SetProcessEndHook(CloseAllFiles);
@@ -76,81 +88,91 @@ void Install(int slot, OpenFile&& f) {
 
 bool ReadOnlyFile(const struct stat& st) { return !(st.st_mode & S_IWUSR); }
 
-// Makes the sibling of a busy executable: a copy of it (or an empty file
-// for a create), with its permissions and time, in the same folder.
-uint16_t MakeSibling(const std::string& hostPath, bool copy, OpenFile& f) {
-    struct stat st {};
-    if (lstat(hostPath.c_str(), &st) != 0) return ErrnoToDos(errno);
-    std::string dir = hostPath.substr(0, hostPath.rfind('/'));
-    std::string base = hostPath.substr(hostPath.rfind('/') + 1);
-    char prefix[64];
-    std::snprintf(prefix, sizeof prefix, "/.zorvpc-%d-%u-", int(getpid()), ++siblingCounter);
-    std::string sibling = dir + prefix + base;
-    FolderTimeKeeper keep(hostPath);
-    int fd = open(sibling.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) return ErrnoToDos(errno);
-    bool ok = true;
-    if (copy) {
-        int in = open(hostPath.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-        ok = in >= 0;
-        char buffer[65536];
-        while (ok) {
-            ssize_t n = read(in, buffer, sizeof buffer);
-            if (n <= 0) {
-                ok = n == 0;
-                break;
-            }
-            ok = write(fd, buffer, size_t(n)) == n;
-        }
-        if (in >= 0) close(in);
-        timespec times[2] = {st.st_atim, st.st_mtim};
-        if (ok) futimens(fd, times);
-    }
-    if (!ok) {
+// A file that a running process executes cannot be written in place.
+bool Busy(const std::string& hostPath) {
+    int fd = open(hostPath.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd >= 0) {
         close(fd);
-        unlink(sibling.c_str());
-        return kErrAccessDenied;
+        return false;
     }
-    f.fd = fd;
-    f.siblingPath = sibling;
-    f.originalMode = st.st_mode & 07777;
-    f.originalSize = int64_t(st.st_size);
-    return 0;
+    return errno == ETXTBSY;
 }
 
-// Ends an open file. `discard`: a sibling is thrown away (the process ended
-// without closing it).
-void Finish(OpenFile& f, bool discard) {
+int64_t SizeOf(const OpenFile& f) {
+    if (f.rewrite.Active()) return f.rewrite.Size();
+    struct stat st {};
+    return fstat(f.fd, &st) == 0 ? int64_t(st.st_size) : 0;
+}
+
+// A write that did not put everything from `at` on: the data now has a gap
+// there, until a write from there on succeeds.
+void Missed(OpenFile& f, int64_t at) {
+    if (f.missingAt < 0 || at < f.missingAt) f.missingAt = at;
+}
+void Wrote(OpenFile& f, int64_t from, int64_t to) {
+    if (f.missingAt >= 0 && from <= f.missingAt && to >= f.missingAt) f.missingAt = -1;
+}
+
+// How a handle ends: closed by the program, by DOS when the program ends,
+// or given up (DosAbandon).
+enum class Ending : uint8_t { Close, ProcessEnd, Abandon };
+
+// Whether the new version of `f` takes its place. A rewrite of an existing
+// file only when the program closes it and nothing it wrote went missing:
+// a close never replaces a whole file with part of one. A new file as DOS
+// would keep it, whatever fitted, unless it is given up.
+bool Keeps(const OpenFile& f, Ending how) {
+    if (how == Ending::Abandon) return false;
+    if (f.fresh) return true;
+    return how == Ending::Close && (f.written || f.timeSet) && f.missingAt < 0;
+}
+
+// Puts the new version of `f` in its place: 0 or a DOS error.
+uint16_t PutNewVersion(OpenFile& f) {
+    if (uint16_t err = DriveReady(f.drive)) return err;
+    if (WriteProtected(f.drive)) return kErrWriteProtected;
+    timespec times[2];
+    HostTimes(f.timeSet ? f.setTime : f.written ? DosNowPacked() : f.openedTime, times);
+    if (!f.written) {
+        // Only the date and time change: no new version is needed.
+        f.rewrite.Discard();
+        return host::SetTimesAt(f.hostPath, times) == 0 ? 0 : ErrnoToDos(errno);
+    }
+    int err = f.rewrite.Commit(f.mode, times);
+    return err == 0 ? 0 : ErrnoToDos(err);
+}
+
+// Ends an open file. Returns 0, or the DOS error that kept a new version
+// from its place when the program closed it (the handle then stays open
+// for another try).
+uint16_t Finish(OpenFile& f, Ending how) {
     if (f.kind != Kind::File) {
         f = OpenFile{};
-        return;
+        return 0;
     }
-    bool sibling = !f.siblingPath.empty();
-    FolderTimeKeeper keep(sibling ? f.hostPath : std::string());
-    if (sibling && (discard || f.failed)) {
-        struct stat st {};
-        if (fstat(f.fd, &st) == 0) ChargeSpace(f.drive, f.originalSize - int64_t(st.st_size));
-        close(f.fd);
-        unlink(f.siblingPath.c_str());
-        f = OpenFile{};
-        return;
-    }
-    if (f.timeSet) {
-        SetHostTime(f.fd, f.setTime);
-    } else if (f.written) {
-        SetHostTime(f.fd, DosNowPacked());
-    }
-    if (sibling) {
-        if (!f.written && !f.timeSet) {
-            unlink(f.siblingPath.c_str());
-        } else {
-            fchmod(f.fd, f.originalMode);
-            if (rename(f.siblingPath.c_str(), f.hostPath.c_str()) != 0) unlink(f.siblingPath.c_str());
+    if (f.rewrite.Active()) {
+        bool kept = false;
+        if (Keeps(f, how)) {
+            uint16_t err = PutNewVersion(f);
+            if (err != 0 && how == Ending::Close) return err;
+            kept = err == 0;
         }
+        if (!kept) {
+            ChargeSpace(f.drive, f.countedSize - f.rewrite.Size());
+            f.rewrite.Discard();
+            f.written = f.created = false;
+        }
+    } else if (f.timeSet) {
+        SetHostTime(f.fd, f.setTime, f.hostPath);
     }
-    close(f.fd);
-    if (f.written) StoreAttributes(f.drive, f.rel, uint8_t(StoredAttributes(f.drive, f.rel, false) | kAttrA), false);
+    if (f.fd >= 0) close(f.fd);
+    if (f.created) {
+        StoreAttributes(f.drive, f.rel, uint8_t((f.createAttributes & (kAttrH | kAttrS)) | kAttrA), false);
+    } else if (f.written) {
+        StoreAttributes(f.drive, f.rel, uint8_t(StoredAttributes(f.drive, f.rel, false) | kAttrA), false);
+    }
     f = OpenFile{};
+    return 0;
 }
 
 // Console input as DOS reads it from CON: a whole line with echo, handed
@@ -187,6 +209,46 @@ uint16_t ReadConsole(uint8_t* out, uint16_t count, uint16_t& done) {
     return 0;
 }
 
+// CLOCK$ reads as its six-byte record: days since 1980-01-01, minutes,
+// hours, hundredths, seconds.
+uint16_t ReadClock(uint8_t* out, uint16_t count, uint32_t& position, uint16_t& done) {
+    DosDate d = DosGetDate();
+    DosTime t = DosGetTime();
+    tm day{};
+    day.tm_year = d.year - 1900;
+    day.tm_mon = d.month - 1;
+    day.tm_mday = d.day;
+    uint32_t days = uint32_t((timegm(&day) - 315532800) / 86400);  // 315532800: 1980-01-01 in Unix time
+    const uint8_t record[6] = {uint8_t(days), uint8_t(days >> 8), t.minutes, t.hours, t.hundredths, t.seconds};
+    done = 0;
+    while (done < count && position < sizeof record) out[done++] = record[position++];
+    return 0;
+}
+
+// The device a handle was opened on.
+uint16_t ReadDevice(OpenFile& f, uint8_t* out, uint16_t count, uint16_t& done) {
+    done = 0;
+    switch (f.device) {
+        case DeviceKind::Con: return ReadConsole(out, count, done);
+        case DeviceKind::Clock: return ReadClock(out, count, f.position, done);
+        default: return 0;  // NUL, and the ports with nothing attached: at their end at once
+    }
+}
+
+// Opens the device `l` names (any access: DOS opens devices as it is asked).
+uint16_t OpenDevice(const Lookup& l, uint8_t access, DosHandle& handle) {
+    int slot = FreeSlot();
+    if (slot < 0) return kErrTooManyOpen;
+    OpenFile f;
+    f.kind = Kind::Device;
+    f.device = l.device;
+    f.drive = l.drive;
+    f.access = access;
+    Install(slot, std::move(f));
+    handle = DosHandle(slot);
+    return 0;
+}
+
 OpenFile NewFile(const Lookup& l, uint8_t access) {
     OpenFile f;
     f.drive = l.drive;
@@ -196,9 +258,13 @@ OpenFile NewFile(const Lookup& l, uint8_t access) {
     return f;
 }
 
-int64_t FileSize(int fd) {
-    struct stat st {};
-    return fstat(fd, &st) == 0 ? int64_t(st.st_size) : 0;
+// Prepares `f` to rewrite the existing file `l` found: `empty` for a create.
+uint16_t BeginRewrite(OpenFile& f, const Lookup& l, bool empty) {
+    if (int err = f.rewrite.Begin(DriveRoot(f.drive), f.hostPath, empty, Busy(f.hostPath))) return ErrnoToDos(err);
+    f.mode = l.entry.st.st_mode & 07777;
+    f.countedSize = int64_t(l.entry.st.st_size);
+    f.openedTime = PackDosTime(l.entry.st.st_mtime);
+    return 0;
 }
 
 }  // namespace
@@ -206,8 +272,8 @@ int64_t FileSize(int fd) {
 void DropAllHandles() {
     for (OpenFile& f : table) {
         if (f.kind == Kind::File) {
-            close(f.fd);
-            if (!f.siblingPath.empty()) unlink(f.siblingPath.c_str());
+            if (f.fd >= 0) close(f.fd);
+            f.rewrite.Discard();
         }
         f = OpenFile{};
     }
@@ -223,7 +289,10 @@ void NoteChildProgramEnded() { fs::NoteFsChange(); }
 
 void CloseAllFiles() {
     fs::NoteFsChange();
-    for (fs::OpenFile& f : fs::table) fs::Finish(f, true);
+    for (fs::OpenFile& f : fs::table) {
+        fs::Finish(f, fs::Ending::ProcessEnd);
+        f = fs::OpenFile{};
+    }
     fs::tableReady = false;
     fs::consoleLine.clear();
 }
@@ -238,36 +307,30 @@ uint16_t DosCreate(const char* path, uint8_t attributes, DosHandle& handle) {
     Lookup l;
     if (uint16_t err = LookupPath(path, l)) return err;
     if (!l.hasName || l.nameState != NameState::Ok) return kErrPathNotFound;
+    if (l.device != DeviceKind::None) return OpenDevice(l, kOpenReadWrite, handle);
     if (attributes & (kAttrVol | kAttrDir)) return kErrAccessDenied;
     if (l.found && (l.entry.IsDirectory() || ReadOnlyFile(l.entry.st))) return kErrAccessDenied;
     if (WriteProtected(l.drive)) return kErrWriteProtected;
     int slot = FreeSlot();
     if (slot < 0) return kErrTooManyOpen;
 
+    // A new version, empty to begin with, that replaces the file or, for a
+    // new file, takes the name at the close.
     OpenFile f = NewFile(l, kOpenReadWrite);
-    FolderTimeKeeper keep(f.hostPath);
-    if (l.found) {
-        f.fd = open(f.hostPath.c_str(), O_RDWR | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
-        if (f.fd < 0 && errno == ETXTBSY) {
-            if (uint16_t err = MakeSibling(f.hostPath, false, f)) return err;
-        } else if (f.fd < 0) {
-            return ErrnoToDos(errno);
-        }
-        ChargeSpace(l.drive, -int64_t(l.entry.st.st_size));
-    } else {
-        f.fd = open(f.hostPath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-        if (f.fd < 0) return errno == EEXIST ? kErrAccessDenied : ErrnoToDos(errno);
-    }
-    if (attributes & kAttrRO) {
-        if (f.siblingPath.empty()) {
-            fchmod(f.fd, 0444);
-        } else {
-            f.originalMode &= mode_t(~0222);
-        }
-    }
-    StoreAttributes(l.drive, f.rel, uint8_t((attributes & (kAttrH | kAttrS)) | kAttrA), false);
-    SetHostTime(f.fd, DosNowPacked());
     f.written = true;
+    f.created = true;
+    f.createAttributes = attributes;
+    if (l.found) {
+        if (uint16_t err = BeginRewrite(f, l, true)) return err;
+        if (attributes & kAttrRO) f.mode &= mode_t(~0222);
+        ChargeSpace(l.drive, -f.countedSize);
+    } else {
+        struct stat st {};
+        if (lstat(f.hostPath.c_str(), &st) == 0) return kErrAccessDenied;  // a host entry DOS does not see
+        if (int err = f.rewrite.Begin(DriveRoot(f.drive), f.hostPath, true, false)) return ErrnoToDos(err);
+        f.fresh = true;
+        f.mode = (attributes & kAttrRO) ? 0444 : 0644;
+    }
     Install(slot, std::move(f));
     handle = DosHandle(slot);
     return 0;
@@ -279,6 +342,8 @@ uint16_t DosOpen(const char* path, DosOpenMode mode, DosHandle& handle) {
     if (access > kOpenReadWrite) return kErrInvalidAccess;
     Lookup l;
     if (uint16_t err = LookupPath(path, l)) return err;
+    if (l.hasName && l.nameState == NameState::Ok && l.device != DeviceKind::None)
+        return OpenDevice(l, access, handle);
     if (!l.hasName || l.nameState != NameState::Ok || !l.found) return kErrFileNotFound;
     if (l.entry.IsDirectory()) return kErrAccessDenied;
     if (access != kOpenRead && ReadOnlyFile(l.entry.st)) return kErrAccessDenied;
@@ -286,12 +351,11 @@ uint16_t DosOpen(const char* path, DosOpenMode mode, DosHandle& handle) {
     if (slot < 0) return kErrTooManyOpen;
 
     OpenFile f = NewFile(l, access);
-    int flags = access == kOpenRead ? O_RDONLY : access == kOpenWrite ? O_WRONLY : O_RDWR;
-    f.fd = open(f.hostPath.c_str(), flags | O_NOFOLLOW | O_CLOEXEC);
-    if (f.fd < 0 && errno == ETXTBSY && access != kOpenRead) {
-        if (uint16_t err = MakeSibling(f.hostPath, true, f)) return err;
-    } else if (f.fd < 0) {
-        return ErrnoToDos(errno);
+    if (access == kOpenRead) {
+        f.fd = open(f.hostPath.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (f.fd < 0) return ErrnoToDos(errno);
+    } else if (uint16_t err = BeginRewrite(f, l, false)) {
+        return err;
     }
     Install(slot, std::move(f));
     handle = DosHandle(slot);
@@ -302,22 +366,31 @@ uint16_t DosClose(DosHandle handle) {
     NoteFsChange();
     OpenFile* f = Get(handle);
     if (!f) return kErrInvalidHandle;
-    Finish(*f, false);
-    return 0;
+    return Finish(*f, Ending::Close);
+}
+
+uint16_t DosAbandon(DosHandle handle) {
+    NoteFsChange();
+    OpenFile* f = Get(handle);
+    if (!f) return kErrInvalidHandle;
+    return Finish(*f, Ending::Abandon);
 }
 
 uint16_t DosRead(DosHandle handle, void* buffer, uint16_t count, uint16_t& done) {
     done = 0;
     OpenFile* f = Get(handle);
     if (!f) return kErrInvalidHandle;
-    if (f->kind == Kind::Console) return ReadConsole(static_cast<uint8_t*>(buffer), count, done);
-    if (f->access == kOpenWrite) return kErrAccessDenied;
-    if (uint16_t err = DriveReady(f->drive)) return err;
-    if (uint8_t fault = Config(f->drive).faults.readError) return fault;
     uint8_t* out = static_cast<uint8_t*>(buffer);
+    if (f->kind == Kind::Console) return ReadConsole(out, count, done);
+    if (f->access == kOpenWrite) return kErrAccessDenied;
+    if (f->kind == Kind::Device) return ReadDevice(*f, out, count, done);
+    if (uint16_t err = DriveReady(f->drive)) return err;
+    if (uint8_t fault = Runtime(f->drive).readError) return fault;
     uint32_t got = 0;
     while (got < count) {
-        ssize_t n = pread(f->fd, out + got, count - got, off_t(f->position) + got);
+        off_t at = off_t(f->position) + got;
+        ssize_t n = f->rewrite.Active() ? f->rewrite.Read(out + got, count - got, at)
+                                        : pread(f->fd, out + got, count - got, at);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             f->position += got;
@@ -337,18 +410,27 @@ uint16_t DosWrite(DosHandle handle, const void* buffer, uint16_t count, uint16_t
     done = 0;
     OpenFile* f = Get(handle);
     if (!f) return kErrInvalidHandle;
-    if (f->kind == Kind::Console) {
+    if (f->kind == Kind::Console || (f->kind == Kind::Device && f->device == DeviceKind::Con)) {
         DosWriteConsole(static_cast<const char*>(buffer), count);
         done = count;
         return 0;
     }
     if (f->access == kOpenRead) return kErrAccessDenied;
-    if (uint16_t err = DriveReady(f->drive)) return err;
-    if (WriteProtected(f->drive)) return kErrWriteProtected;
-    vpc::DriveRuntime& rt = Runtime(f->drive);
-    const vpc::DriveFaults& faults = Config(f->drive).faults;
-    int64_t size = FileSize(f->fd);
+    if (f->kind == Kind::Device) {
+        done = count;  // NUL, the ports and CLOCK$ take everything
+        return 0;
+    }
     int64_t pos = int64_t(f->position);
+    if (uint16_t err = DriveReady(f->drive)) {
+        Missed(*f, pos);
+        return err;
+    }
+    if (WriteProtected(f->drive)) {
+        Missed(*f, pos);
+        return kErrWriteProtected;
+    }
+    vpc::DriveRuntime& rt = Runtime(f->drive);
+    int64_t size = SizeOf(*f);
     int64_t free = ConfiguredFree(f->drive);
     f->written = true;
 
@@ -356,9 +438,16 @@ uint16_t DosWrite(DosHandle handle, const void* buffer, uint16_t count, uint16_t
         // A write of nothing sets the file's length to the position.
         int64_t target = pos;
         if (free >= 0 && target - size > free) target = size + free;
-        if (ftruncate(f->fd, off_t(target)) != 0) return ErrnoToDos(errno);
+        if (int err = f->rewrite.Truncate(off_t(target))) {
+            Missed(*f, pos);
+            return host::NoRoom(err) ? 0 : ErrnoToDos(err);
+        }
         ChargeSpace(f->drive, target - size);
-        if (target != pos) f->failed = true;
+        if (target != pos) {
+            Missed(*f, target);
+        } else if (f->missingAt >= pos) {
+            f->missingAt = -1;  // what was missing is cut off
+        }
         return 0;
     }
 
@@ -366,28 +455,28 @@ uint16_t DosWrite(DosHandle handle, const void* buffer, uint16_t count, uint16_t
     if (pos + n > 0xFFFFFFFFll) n = 0xFFFFFFFFll - pos;
     if (free >= 0 && pos + n > size + free) n = size + free - pos > 0 ? size + free - pos : 0;
     uint16_t fault = 0;
-    if (faults.writeError) {
-        uint64_t limit = faults.failAfterBytes;
+    if (rt.writeError) {
+        uint64_t limit = rt.failAfterBytes;
         uint64_t room = rt.bytesWritten < limit ? limit - rt.bytesWritten : 0;
         if (uint64_t(n) > room) {
             n = int64_t(room);
-            fault = faults.writeError;
+            fault = rt.writeError;
         }
     }
-    const uint8_t* in = static_cast<const uint8_t*>(buffer);
+    // Every handle that writes holds a new version (DosCreate, DosOpen).
     int64_t put = 0;
-    while (put < n) {
-        ssize_t w = pwrite(f->fd, in + put, size_t(n - put), off_t(pos + put));
-        if (w < 0 && errno == EINTR) continue;
-        if (w < 0 && errno != ENOSPC && errno != EFBIG && !fault) fault = kErrWriteFault;
-        if (w <= 0) break;
-        put += w;
-    }
+    int err = 0;
+    if (n > 0) put = int64_t(f->rewrite.Write(buffer, size_t(n), off_t(pos), err));
+    if (err && !host::NoRoom(err) && !fault) fault = err == EIO ? kErrWriteFault : ErrnoToDos(err);
     if (pos + put > size) ChargeSpace(f->drive, pos + put - size);
     rt.bytesWritten += uint64_t(put);
     f->position = uint32_t(pos + put);
     done = uint16_t(put);
-    if (fault || put < count) f->failed = true;
+    if (put < count) {
+        Missed(*f, pos + put);
+    } else {
+        Wrote(*f, pos, pos + put);
+    }
     return fault;
 }
 
@@ -396,8 +485,8 @@ uint16_t DosSeek(DosHandle handle, int32_t offset, DosSeekOrigin origin, uint32_
     OpenFile* f = Get(handle);
     if (!f) return kErrInvalidHandle;
     if (origin > kSeekEnd) return kErrInvalidFunction;
-    if (f->kind == Kind::Console) return 0;
-    int64_t base = origin == kSeekStart ? 0 : origin == kSeekCurrent ? int64_t(f->position) : FileSize(f->fd);
+    if (f->kind != Kind::File) return 0;
+    int64_t base = origin == kSeekStart ? 0 : origin == kSeekCurrent ? int64_t(f->position) : SizeOf(*f);
     // DOS keeps a 32-bit position: moving before the start wraps around.
     f->position = uint32_t(base + offset);
     position = f->position;
@@ -408,10 +497,12 @@ uint16_t DosGetFileTime(DosHandle handle, uint32_t& packedDateTime) {
     packedDateTime = 0;
     OpenFile* f = Get(handle);
     if (!f) return kErrInvalidHandle;
-    if (f->kind == Kind::Console || (f->written && !f->timeSet)) {
+    if (f->kind != Kind::File || (f->written && !f->timeSet)) {
         packedDateTime = DosNowPacked();
     } else if (f->timeSet) {
         packedDateTime = f->setTime;
+    } else if (f->rewrite.Active()) {
+        packedDateTime = f->openedTime;
     } else {
         struct stat st {};
         if (fstat(f->fd, &st) != 0) return kErrAccessDenied;
@@ -424,11 +515,12 @@ uint16_t DosSetFileTime(DosHandle handle, uint32_t packedDateTime) {
     NoteFsChange();
     OpenFile* f = Get(handle);
     if (!f) return kErrInvalidHandle;
-    if (f->kind == Kind::Console) return 0;
+    if (f->kind != Kind::File) return 0;
     if (uint16_t err = DriveReady(f->drive)) return err;
     if (WriteProtected(f->drive)) return kErrWriteProtected;
     f->timeSet = true;
     f->setTime = packedDateTime;
-    SetHostTime(f->fd, packedDateTime);
+    // A rewrite gets its time when it is put in place.
+    if (!f->rewrite.Active()) SetHostTime(f->fd, packedDateTime, f->hostPath);
     return 0;
 }

@@ -7,6 +7,7 @@
 
 #include "platform/dos.h"
 #include "vpc/fs/fs_internal.h"
+#include "vpc/fs/hostops.h"
 
 namespace vpc::fs {
 
@@ -100,6 +101,34 @@ std::string FcbToString(const Fcb& name) {
     return s;
 }
 
+namespace {
+
+struct DeviceEntry {
+    const char* name;
+    DeviceKind kind;
+};
+constexpr DeviceEntry kDevices[] = {
+    {"NUL", DeviceKind::Nul},  {"CON", DeviceKind::Con},  {"AUX", DeviceKind::Aux},  {"COM1", DeviceKind::Aux},
+    {"COM2", DeviceKind::Aux}, {"COM3", DeviceKind::Aux}, {"COM4", DeviceKind::Aux}, {"PRN", DeviceKind::Prn},
+    {"LPT1", DeviceKind::Prn}, {"LPT2", DeviceKind::Prn}, {"LPT3", DeviceKind::Prn}, {"CLOCK$", DeviceKind::Clock},
+};
+
+}  // namespace
+
+DeviceKind DeviceNamed(const Fcb& name) {
+    size_t length = 8;
+    while (length > 0 && name[length - 1] == ' ') --length;
+    for (const DeviceEntry& d : kDevices)
+        if (std::strlen(d.name) == length && std::memcmp(d.name, name.data(), length) == 0) return d.kind;
+    return DeviceKind::None;
+}
+
+const char* DeviceName(DeviceKind kind) {
+    for (const DeviceEntry& d : kDevices)
+        if (d.kind == kind) return d.name;
+    return "";
+}
+
 bool FcbMatches(const Fcb& pattern, const Fcb& name) {
     for (int i = 0; i < 11; ++i)
         if (pattern[i] != '?' && pattern[i] != name[i]) return false;
@@ -145,16 +174,21 @@ uint32_t DosNowPacked() {
     return date << 16 | time;
 }
 
-bool SetHostTime(int fd, uint32_t packed) {
-    timespec times[2] = {};
+void HostTimes(uint32_t packed, timespec times[2]) {
+    times[0] = times[1] = timespec{};
     times[0].tv_sec = times[1].tv_sec = UnpackDosTime(packed);
-    return futimens(fd, times) == 0;
+}
+
+bool SetHostTime(int fd, uint32_t packed, const std::string& hostPath) {
+    timespec times[2];
+    HostTimes(packed, times);
+    return host::SetTimes(fd, times, hostPath) == 0;
 }
 
 bool SetHostPathTime(const std::string& hostPath, uint32_t packed) {
-    timespec times[2] = {};
-    times[0].tv_sec = times[1].tv_sec = UnpackDosTime(packed);
-    return utimensat(AT_FDCWD, hostPath.c_str(), times, AT_SYMLINK_NOFOLLOW) == 0;
+    timespec times[2];
+    HostTimes(packed, times);
+    return host::SetTimesAt(hostPath, times) == 0;
 }
 
 FolderTimeKeeper::FolderTimeKeeper(const std::string& hostPath) {
@@ -169,7 +203,12 @@ FolderTimeKeeper::FolderTimeKeeper(const std::string& hostPath) {
 }
 
 FolderTimeKeeper::~FolderTimeKeeper() {
-    if (known_) utimensat(AT_FDCWD, folder_.c_str(), times_, AT_SYMLINK_NOFOLLOW);
+    if (!known_) return;
+    struct stat st {};
+    if (lstat(folder_.c_str(), &st) == 0 && st.st_mtim.tv_sec == times_[1].tv_sec &&
+        st.st_mtim.tv_nsec == times_[1].tv_nsec)
+        return;
+    host::SetTimesAt(folder_, times_);
 }
 
 }  // namespace vpc::fs

@@ -17,8 +17,6 @@ namespace vpc::fs {
 
 namespace {
 
-bool Visible(const struct stat& st) { return S_ISREG(st.st_mode) || S_ISDIR(st.st_mode); }
-
 uint8_t DriveLetterIndex(char c) {
     if (c >= 'a' && c <= 'z') return uint8_t(c - 'a');
     if (c >= 'A' && c <= 'Z') return uint8_t(c - 'A');
@@ -29,6 +27,10 @@ constexpr size_t kMaxPathInput = 127;
 constexpr size_t kMaxDirPath = 64;  // characters of directory path below the drive
 
 }  // namespace
+
+bool VisibleEntry(const struct stat& st) {
+    return S_ISDIR(st.st_mode) || (S_ISREG(st.st_mode) && st.st_nlink == 1);
+}
 
 bool ListDirectory(const std::string& hostDir, std::vector<Entry>& out) {
     out.clear();
@@ -41,8 +43,8 @@ bool ListDirectory(const std::string& hostDir, std::vector<Entry>& out) {
     }
     while (dirent* de = readdir(dir)) {
         Entry e;
-        if (!HostNameToFcb(de->d_name, e.name)) continue;
-        if (fstatat(dfd, de->d_name, &e.st, AT_SYMLINK_NOFOLLOW) != 0 || !Visible(e.st)) continue;
+        if (!HostNameToFcb(de->d_name, e.name) || DeviceNamed(e.name) != DeviceKind::None) continue;
+        if (fstatat(dfd, de->d_name, &e.st, AT_SYMLINK_NOFOLLOW) != 0 || !VisibleEntry(e.st)) continue;
         e.hostName = de->d_name;
         out.push_back(std::move(e));
     }
@@ -60,7 +62,7 @@ bool FindEntry(const std::string& hostDir, const Fcb& name, Entry& out) {
     // when it is visible it is the one that counts.
     std::string upper = FcbToString(name);
     struct stat st {};
-    if (lstat((hostDir + "/" + upper).c_str(), &st) == 0 && Visible(st)) {
+    if (lstat((hostDir + "/" + upper).c_str(), &st) == 0 && VisibleEntry(st)) {
         out.name = name;
         out.hostName = upper;
         out.st = st;
@@ -215,7 +217,8 @@ uint16_t LookupPath(const char* path, Lookup& out) {
             out.nameState = ParseComponent(p, n, out.name);
         } else {
             Fcb f;
-            if (ParseComponent(p, n, f) != NameState::Ok) return kErrPathNotFound;
+            if (ParseComponent(p, n, f) != NameState::Ok || DeviceNamed(f) != DeviceKind::None)
+                return kErrPathNotFound;
             chain.push_back(f);
         }
         p = end + (last ? 0 : 1);
@@ -229,7 +232,10 @@ uint16_t LookupPath(const char* path, Lookup& out) {
     if (uint16_t err = ResolveDirectory(drive, chain, host, out.dirStat)) return err;
     out.dirs = std::move(chain);
     out.dirHost = host;
-    if (out.hasName && out.nameState == NameState::Ok) out.found = FindEntry(host, out.name, out.entry);
+    if (out.hasName && out.nameState == NameState::Ok) {
+        out.device = DeviceNamed(out.name);
+        if (out.device == DeviceKind::None) out.found = FindEntry(host, out.name, out.entry);
+    }
     return 0;
 }
 

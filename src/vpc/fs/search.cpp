@@ -87,6 +87,9 @@ struct Search {
 std::vector<Search> searches;
 std::map<std::tuple<uint8_t, std::string, std::string, uint8_t>, uint32_t> searchIndex;
 
+// The attribute DOS gives a character device that a search finds.
+constexpr uint8_t kAttrDevice = 0x40;
+
 // Layout of DosSearchRec.reserved.
 constexpr uint8_t kMagic = 0x5A;
 constexpr int kOffIndex = 1, kOffRank = 5, kOffName = 6, kOffPlace = 17;
@@ -175,7 +178,7 @@ bool Current(const Search& s, const Listing& l, bool trusted, const Candidate& c
     attributes = c.attributes;
     if (c.rank < 2 || (trusted && l.generation == FsGeneration())) return true;
     if (lstat((s.dirHost + "/" + c.hostName).c_str(), &st) != 0) return false;
-    if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) return false;
+    if (!VisibleEntry(st)) return false;
     attributes = AttributesOf(s.drive, RelOf(s, c.name), st);
     return true;
 }
@@ -222,6 +225,16 @@ uint16_t DosFindFirst(const char* pattern, uint8_t attributes, DosSearchRec& rec
     if (uint16_t err = LookupPath(pattern, l)) return err;
     if (!l.hasName) return kErrPathNotFound;
     if (l.nameState == NameState::Invalid) return kErrFileNotFound;
+    if (l.device != DeviceKind::None) {
+        // A device is found in every folder that exists, as DOS finds it
+        // ("IF EXIST C:\DIR\NUL" asks whether the folder exists).
+        rec.attributes = kAttrDevice;
+        rec.packedDateTime = DosNowPacked();
+        rec.size = 0;
+        std::memset(rec.name, 0, sizeof rec.name);
+        std::strncpy(rec.name, DeviceName(l.device), sizeof rec.name - 1);
+        return 0;
+    }
     Search s;
     s.drive = l.drive;
     s.dirHost = l.dirHost;

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string>
 
 namespace vpc {
 
@@ -49,14 +50,36 @@ Machine& M() {
 
 bool CreateRam(const std::string& ramPath, const std::string& pcDir, std::string& error) {
     Detach();
-    int fd = open(ramPath.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // Made afresh every time, never through a link: whatever stands under
+    // the name (a link planted there, a file with other names) is not
+    // written to.
+    struct stat st {};
+    if (lstat(ramPath.c_str(), &st) == 0) {
+        if (!S_ISREG(st.st_mode)) {
+            error = ramPath + " is not a regular file (the RAM image belongs there): move it away";
+            return false;
+        }
+        if (unlink(ramPath.c_str()) != 0) {
+            error = "cannot replace " + ramPath + ": " + std::strerror(errno);
+            return false;
+        }
+    }
+    int fd = open(ramPath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) {
         error = "cannot create " + ramPath + ": " + std::strerror(errno);
         return false;
     }
-    if (ftruncate(fd, kRamFileSize) != 0) {
-        error = "cannot size " + ramPath + ": " + std::strerror(errno);
+    // The room is taken now: a mapped file that cannot grow on a full disk
+    // would crash the PC at its first touch of memory.
+    int err = posix_fallocate(fd, 0, kRamFileSize);
+    if (err != 0) {
         close(fd);
+        unlink(ramPath.c_str());
+        if (err == ENOSPC || err == EDQUOT)
+            error = "not enough room in " + pcDir + " for the RAM image (" + std::to_string(kRamFileSize) +
+                    " bytes are needed)";
+        else
+            error = "cannot make room for " + ramPath + ": " + std::strerror(err);
         return false;
     }
     bool ok = MapFile(fd, error);
@@ -71,13 +94,13 @@ bool CreateRam(const std::string& ramPath, const std::string& pcDir, std::string
 
 bool AttachRam(const std::string& ramPath, std::string& error) {
     Detach();
-    int fd = open(ramPath.c_str(), O_RDWR | O_CLOEXEC);
+    int fd = open(ramPath.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) {
         error = "cannot open the RAM image " + ramPath + ": " + std::strerror(errno);
         return false;
     }
     struct stat st {};
-    if (fstat(fd, &st) != 0 || st.st_size != off_t(kRamFileSize)) {
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size != off_t(kRamFileSize)) {
         error = "the RAM image " + ramPath + " is damaged (wrong size); power the PC on again";
         close(fd);
         return false;

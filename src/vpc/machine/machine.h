@@ -29,8 +29,9 @@ bool IsAttached();
 Machine& M();                      // the attached machine (fatal when none)
 inline PrivateArea& P() { return *M().priv; }
 
-// Creates (or truncates) the RAM file of a PC being powered on, maps it and
-// initialises the private area's header. Real memory starts zeroed.
+// Makes the RAM file of a PC being powered on afresh (never through a link;
+// its room taken on the disk at once), maps it and initialises the private
+// area's header. Real memory starts zeroed.
 bool CreateRam(const std::string& ramPath, const std::string& pcDir, std::string& error);
 // Maps the RAM file of a running PC and checks its header.
 bool AttachRam(const std::string& ramPath, std::string& error);

@@ -209,9 +209,9 @@ private:
     void MachineKey(uint32_t line, const std::string& key, const std::string& value);
     void DriveKey(uint32_t line, const std::string& key, const std::string& value);
     void DisketteKey(uint32_t line, const std::string& key, const std::string& value);
-    // Shared by [drive X] and [diskette NAME]: size, free, write-protected.
+    // Shared by [drive X] and [diskette NAME]: size, free, write-protected, bootable.
     bool MediumKey(uint32_t line, const std::string& key, const std::string& value, const std::string& where,
-                   int64_t& size, int64_t& free, uint8_t& writeProtected);
+                   int64_t& size, int64_t& free, uint8_t& writeProtected, uint8_t& bootable);
     bool FolderOf(const std::string& text, const std::string& what, uint32_t line, bool checkFolders, char* out,
                   size_t capacity);
     bool FirstTime(uint32_t line, const std::string& key) {
@@ -451,7 +451,7 @@ void Parser::DriveKey(uint32_t line, const std::string& key, const std::string& 
         dl.folder = line;
         dl.folderText = value;
         if (!dl.ownMediumKey) dl.ownMediumKey = line;
-    } else if (MediumKey(line, key, value, where, d.sizeBytes, d.freeBytes, d.writeProtected)) {
+    } else if (MediumKey(line, key, value, where, d.sizeBytes, d.freeBytes, d.writeProtected, d.bootable)) {
         if (!dl.ownMediumKey) dl.ownMediumKey = line;
     } else if (key == "media" || key == "not-ready") {
         if (!FirstTime(line, key)) return;
@@ -492,7 +492,7 @@ void Parser::DriveKey(uint32_t line, const std::string& key, const std::string& 
 }
 
 bool Parser::MediumKey(uint32_t line, const std::string& key, const std::string& value, const std::string& where,
-                       int64_t& size, int64_t& free, uint8_t& writeProtected) {
+                       int64_t& size, int64_t& free, uint8_t& writeProtected, uint8_t& bootable) {
     if (key == "size" || key == "free") {
         if (!FirstTime(line, key)) return true;
         int64_t bytes = 0;
@@ -505,9 +505,9 @@ bool Parser::MediumKey(uint32_t line, const std::string& key, const std::string&
             free = bytes;
         return true;
     }
-    if (key == "write-protected") {
+    if (key == "write-protected" || key == "bootable") {
         if (!FirstTime(line, key)) return true;
-        if (!ParseBool(value, writeProtected))
+        if (!ParseBool(value, key == "bootable" ? bootable : writeProtected))
             Error(line, "'" + key + "'" + where + " must be yes or no, not '" + Shown(value) + "'");
         return true;
     }
@@ -523,7 +523,7 @@ void Parser::DisketteKey(uint32_t line, const std::string& key, const std::strin
         dl.folderGiven = true;
         dl.folder = line;
         dl.folderText = value;
-    } else if (MediumKey(line, key, value, where, d.sizeBytes, d.freeBytes, d.writeProtected)) {
+    } else if (MediumKey(line, key, value, where, d.sizeBytes, d.freeBytes, d.writeProtected, d.bootable)) {
     } else if (key == "oem") {
         if (!FirstTime(line, key)) return;
         dl.oemGiven = true;
@@ -570,6 +570,8 @@ void Parser::Finish(bool checkFolders) {
         if (d.kind == DriveKind::None) continue;  // its kind line was reported
         if (d.kind == DriveKind::Hard && (!d.mediaPresent || d.writeProtected))
             Error(dl.section, "drive " + name + " is a hard drive: 'media' and 'write-protected' are for diskettes");
+        if (d.bootable && (d.kind != DriveKind::Diskette || d.letter != 'A'))
+            Error(dl.section, "drive " + name + " cannot be 'bootable': the BIOS boots from a diskette in A: only");
         if (d.sizeBytes >= 0 && d.freeBytes > d.sizeBytes)
             Error(dl.section, "drive " + name + " has more free space than its size");
         if (!dl.oemGiven) std::memcpy(d.oemName, m.oemName, sizeof d.oemName);
@@ -585,8 +587,8 @@ void Parser::Finish(bool checkFolders) {
                 continue;
             }
             if (dl.ownMediumKey)
-                Error(dl.ownMediumKey, "drive " + name + " takes its folder, size, free space, write protection and "
-                                                         "OEM name from diskette " + dl.disketteName);
+                Error(dl.ownMediumKey, "drive " + name + " takes its folder, size, free space, write protection, "
+                                                         "OEM name and bootability from diskette " + dl.disketteName);
             int found = -1;
             for (int k = 0; k < m.disketteCount; ++k)
                 if (dl.disketteName == m.diskettes[k].name) found = k;
@@ -617,6 +619,7 @@ void Parser::Finish(bool checkFolders) {
             own.sizeBytes = d.sizeBytes;
             own.freeBytes = d.freeBytes;
             own.writeProtected = d.writeProtected;
+            own.bootable = d.bootable;
             std::memcpy(own.oemName, d.oemName, sizeof own.oemName);
             d.diskette = m.disketteCount++;
         }
@@ -651,8 +654,9 @@ bool ParseMachineIni(const std::string& text, const std::string& fileName, const
     Parser parser(fileName, pcDir, config, errors);
     uint32_t number = 0;
     size_t pos = 0;
+    // Lines end in LF, CR LF or a lone CR (an old Mac editor's).
     while (pos <= text.size()) {
-        size_t end = text.find('\n', pos);
+        size_t end = text.find_first_of("\r\n", pos);
         if (end == std::string::npos) end = text.size();
         ++number;
         std::string line = text.substr(pos, end - pos);
@@ -661,7 +665,7 @@ bool ParseMachineIni(const std::string& text, const std::string& fileName, const
         } else {
             parser.Line(number, line);
         }
-        pos = end + 1;
+        pos = end + (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n' ? 2 : 1);
     }
     parser.Finish(checkFolders);
     return errors.empty();

@@ -185,7 +185,7 @@ bool WriteFile(const std::string& path, const std::string& content, mode_t mode,
 bool CopyExecutable(const std::string& from, const std::string& to, std::string& error) {
     std::ifstream in(from, std::ios::binary);
     if (!in) {
-        error = "cannot read " + from + " (build ZORV.EXE and INSTALL.EXE beside zorvpc first)";
+        error = "cannot read " + from + " (build ZORV.EXE, INSTALL.EXE and ZVIMPORT.EXE beside zorvpc first)";
         return false;
     }
     std::ostringstream data;
@@ -234,8 +234,10 @@ bool MakePcFromTemplate(const std::string& dir, bool installed, const std::strin
     if (!MakeDirs(dir + "/drives/A", error) || !MakeDirs(dir + "/drives/C", error) ||
         !MakeDirs(dir + "/diskettes/BLANK", error))
         return false;
+    // The distribution diskette holds every program file INSTALL copies.
     if (!CopyExecutable(binDir + "/ZORV.EXE", dir + "/drives/A/ZORV.EXE", error) ||
-        !CopyExecutable(binDir + "/INSTALL.EXE", dir + "/drives/A/INSTALL.EXE", error))
+        !CopyExecutable(binDir + "/INSTALL.EXE", dir + "/drives/A/INSTALL.EXE", error) ||
+        !CopyExecutable(binDir + "/ZVIMPORT.EXE", dir + "/drives/A/ZVIMPORT.EXE", error))
         return false;
     std::vector<TemplateFile> files = BaseFiles();
     if (installed)
@@ -244,7 +246,8 @@ bool MakePcFromTemplate(const std::string& dir, bool installed, const std::strin
         if (!WriteFile(dir + "/" + f.path, f.content, 0644, error)) return false;
     if (installed) {
         if (!CopyExecutable(binDir + "/ZORV.EXE", dir + "/drives/C/ZORV/ZORV.EXE", error) ||
-            !CopyExecutable(binDir + "/INSTALL.EXE", dir + "/drives/C/ZORV/INSTALL.EXE", error))
+            !CopyExecutable(binDir + "/INSTALL.EXE", dir + "/drives/C/ZORV/INSTALL.EXE", error) ||
+            !CopyExecutable(binDir + "/ZVIMPORT.EXE", dir + "/drives/C/ZORV/ZVIMPORT.EXE", error))
             return false;
         if (!zorvPreparer) {
             error = "no preparer for the installed ZORV.EXE";

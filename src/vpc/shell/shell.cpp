@@ -194,8 +194,11 @@ bool IsFile(const std::string& path) {
 
 // Looks for `word` as DOS does: in its own directory when it names one,
 // otherwise in the current directory and then along PATH; .COM, .EXE and
-// .BAT in that order unless it names its extension.
-Found FindCommand(const std::string& word, std::string& path) {
+// .BAT in that order unless it names its extension. A drive that cannot be
+// read stops the search: `driveError` gets its critical error, `path` the
+// name that was looked for.
+Found FindCommand(const std::string& word, std::string& path, uint16_t& driveError) {
+    driveError = 0;
     std::string upper = UpperAscii(word);
     if (upper.find_first_of("*?") != std::string::npos) return Found::None;
     std::string dir = DosDirPart(upper), name = DosNamePart(upper);
@@ -230,7 +233,14 @@ Found FindCommand(const std::string& word, std::string& path) {
     for (const std::string& d : dirs)
         for (const std::string& e : exts) {
             std::string candidate = d + base + "." + e;
-            if (IsFile(candidate)) {
+            uint8_t attributes = 0;
+            uint16_t error = DosGetAttributes(candidate.c_str(), attributes);
+            if (error >= 150) {
+                driveError = error;
+                path = candidate;
+                return Found::None;
+            }
+            if (error == 0 && !(attributes & (kAttrDirectory | kAttrVolume))) {
                 path = candidate;
                 return e == "BAT" ? Found::Batch : Found::Program;
             }
@@ -322,9 +332,17 @@ void RunBatches(Interp& in) {
     }
 }
 
+// Batch files CALLed inside each other. DOS keeps each in a block of its
+// memory and stops when none is left; here the depth stops at this.
+constexpr size_t kMaxBatchNesting = 256;
+
 // Starts batch file `path`: from the prompt it runs to its end; from a
 // batch file it takes the caller's place (or, with CALL, runs first).
 void StartBatch(Interp& in, const std::string& path, const std::string& word, const std::string& rest, bool call) {
+    if (call && in.batches.size() >= kMaxBatchNesting) {
+        OutLine("Insufficient memory");
+        return;
+    }
     std::vector<std::string> args = {word};
     for (const std::string& p : SplitParameters(rest)) args.push_back(p);
     Batch batch;
@@ -346,9 +364,10 @@ void StartBatch(Interp& in, const std::string& path, const std::string& word, co
 
 void RunProgram(Interp& in, const std::string& word, const std::string& rest, bool high, bool call) {
     std::string path;
-    Found found = FindCommand(word, path);
+    uint16_t driveError = 0;
+    Found found = FindCommand(word, path, driveError);
     if (found == Found::None) {
-        OutLine("Bad command or file name");
+        OutLine(driveError ? DriveErrorText(driveError, DriveOf(path), false) : std::string("Bad command or file name"));
         in.lastStatus = 1;
         return;
     }
@@ -783,8 +802,19 @@ std::string InternalName(const std::string& word, size_t& nameLength) {
     return command ? command->name : std::string();
 }
 
-[[noreturn]] void RunPrimary(const ShellLine& line) {
-    const std::vector<std::string> strings = {"COMSPEC=" + line.comspec};
+[[noreturn]] void RunPrimary(const ShellLine& line, const std::vector<std::string>& environment, bool runAutoexec) {
+    // What does not fit beside COMSPEC is left out, as DOS says.
+    std::vector<std::string> strings;
+    uint32_t bytes = uint32_t(line.comspec.size()) + 10;
+    for (const std::string& s : environment) {
+        bytes += uint32_t(s.size()) + 1;
+        if (bytes > line.envBytes) {
+            OutLine("Out of environment space");
+            break;
+        }
+        strings.push_back(s);
+    }
+    strings.push_back("COMSPEC=" + line.comspec);
     if (!CreatePrimaryShell(line.comspec, line.envBytes, strings, int32_t(getpid()))) {
         OutLine("Insufficient memory for the command interpreter");
         RequestPowerOff("not enough memory for the command interpreter");
@@ -793,7 +823,7 @@ std::string InternalName(const std::string& word, size_t& nameLength) {
     in.primary = true;
     in.permanent = true;
     std::string autoexec = std::string(1, P().machine.bootDrive) + ":\\AUTOEXEC.BAT";
-    bool ranAutoexec = line.permanent && IsFile(autoexec);
+    bool ranAutoexec = runAutoexec && line.permanent && IsFile(autoexec);
     if (ranAutoexec) StartBatch(in, autoexec, autoexec, "", false);
     bool record = !commandLineTaken;
     commandLineTaken = true;

@@ -114,6 +114,8 @@ private:
         if (word == "eject") return Drive(ScriptOp::Eject, "eject", line);
         if (word == "protect") return Drive(ScriptOp::Protect, "protect", line);
         if (word == "unprotect") return Drive(ScriptOp::Unprotect, "unprotect", line);
+        if (word == "drive") return DriveChange(line);
+        if (word == "prompt") return PromptMark(line);
         return Key(token, line);
     }
 
@@ -128,9 +130,8 @@ private:
         while (!rest.empty()) {
             uint32_t cp = 0;
             bool valid = false;
-            size_t n = DecodeUtf8(rest, cp, valid);
+            size_t n = DecodeUtf8(rest, cp, valid);  // valid: the whole script was checked
             uint8_t ch = 0;
-            if (!valid) return Fail(line, "text in quotes is not valid UTF-8");
             if (cp == '\t') {
                 ch = 0x09;
             } else if (!TypedCp437(cp, ch)) {
@@ -276,13 +277,88 @@ private:
     }
 
     static bool IsKeyword(const std::string& word) {
-        for (const char* k : {"wait", "dump", "hold", "release", "insert", "eject", "protect", "unprotect"})
+        for (const char* k : {"wait", "dump", "hold", "release", "insert", "eject", "protect", "unprotect", "drive",
+                              "prompt"})
             if (word == k) return true;
         return false;
     }
 
+    // drive X SETTING VALUE: a fault or the free space of any drive.
+    bool DriveChange(uint32_t line) {
+        std::string_view letter, what, value;
+        if (!Argument("drive", line, letter) || !Argument("drive", line, what) || !Argument("drive", line, value))
+            return false;
+        bool ok = (letter.size() == 1 || (letter.size() == 2 && letter[1] == ':')) &&
+                  std::isalpha(static_cast<unsigned char>(letter[0]));
+        if (!ok) return Fail(line, "drive needs a drive letter, not \"" + Shown(letter) + "\"");
+        ScriptItem item;
+        item.op = ScriptOp::Drive;
+        item.line = line;
+        item.drive = uint8_t(std::toupper(static_cast<unsigned char>(letter[0])) - 'A');
+        std::string setting = Lower(what), v = Lower(value);
+        if (setting == "not-ready" || setting == "write-protected") {
+            item.setting = setting == "not-ready" ? DriveSetting::NotReady : DriveSetting::WriteProtected;
+            if (v == "yes" || v == "no") {
+                item.arg = v == "yes" ? 1 : 0;
+            } else {
+                return Fail(line, "drive " + setting + " needs yes or no, not \"" + Shown(value) + "\"");
+            }
+        } else if (setting == "read-error" || setting == "write-error") {
+            item.setting = setting == "read-error" ? DriveSetting::ReadError : DriveSetting::WriteError;
+            uint64_t n = 0;
+            if (!Number(value, 255, n) || (n != 0 && (n < 150 || n > 162)))
+                return Fail(line, "drive " + setting + " needs a critical error from 150 to 162, or 0 for none, not \"" +
+                                      Shown(value) + "\"");
+            item.arg = uint32_t(n);
+        } else if (setting == "free") {
+            item.setting = DriveSetting::Free;
+            uint64_t n = 0, unit = 1;
+            std::string_view digits = value;
+            if (!digits.empty() && (digits.back() == 'K' || digits.back() == 'k')) unit = 1024;
+            if (!digits.empty() && (digits.back() == 'M' || digits.back() == 'm')) unit = 1024 * 1024;
+            if (unit != 1) digits.remove_suffix(1);
+            if (v == "host") {
+                item.arg = kHostFree;
+            } else if (Number(digits, kMaxTokenFree, n) && n * unit <= kMaxTokenFree) {
+                item.arg = uint32_t(n * unit);
+            } else {
+                return Fail(line, "drive free needs a number of bytes up to " + std::to_string(kMaxTokenFree) +
+                                      " (K and M allowed) or host, not \"" + Shown(value) + "\"");
+            }
+        } else {
+            return Fail(line, "drive needs not-ready, write-protected, read-error, write-error or free, not \"" +
+                                  Shown(what) + "\"");
+        }
+        items_.push_back(item);
+        return true;
+    }
+
+    bool PromptMark(uint32_t line) {
+        if (promptLine_) return Fail(line, "prompt stands once in a script (the first is on line " +
+                                               std::to_string(promptLine_) + ")");
+        promptLine_ = line;
+        ScriptItem item;
+        item.op = ScriptOp::Prompt;
+        item.line = line;
+        items_.push_back(item);
+        return true;
+    }
+
+    static bool Number(std::string_view s, uint64_t limit, uint64_t& out) {
+        if (s.empty() || s.size() > 12) return false;
+        uint64_t v = 0;
+        for (char c : s) {
+            if (c < '0' || c > '9') return false;
+            v = v * 10 + uint64_t(c - '0');
+        }
+        if (v > limit) return false;
+        out = v;
+        return true;
+    }
+
     std::string_view text_;
     std::vector<ScriptItem>& items_;
+    uint32_t promptLine_ = 0;
     std::string& error_;
     size_t pos_ = 0;
     uint32_t line_ = 1;
@@ -292,6 +368,20 @@ private:
 
 bool ParseKeyScript(std::string_view text, std::vector<ScriptItem>& items, std::string& error) {
     error.clear();
+    // The whole script is UTF-8, comments included: a file in another
+    // encoding would type other keys than it shows.
+    uint32_t line = 1;
+    for (std::string_view rest = text; !rest.empty();) {
+        uint32_t cp = 0;
+        bool valid = false;
+        size_t n = DecodeUtf8(rest, cp, valid);
+        if (!valid) {
+            error = "line " + std::to_string(line) + ": the key script is not valid UTF-8 (" + Shown(rest.substr(0, 4)) + ")";
+            return false;
+        }
+        if (cp == '\n') ++line;
+        rest.remove_prefix(n);
+    }
     Parser parser(text, items, error);
     return parser.Run();
 }

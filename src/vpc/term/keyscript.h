@@ -9,9 +9,14 @@
 //   hold Shift  release Shift (also Ctrl, Alt)
 //   insert A NAME  insert A  eject A            change the diskette in a drive
 //   protect A  unprotect A                      its write protection
+//   drive C not-ready yes   drive C write-protected no   drive C read-error 154
+//   drive C write-error 160   drive C free 100K   drive C free host
+//                             change any drive's faults and free space
+//   prompt                    where the command line is typed: the keys before it
+//                             go to the start-up of the first boot (once per script)
 //
-// Tokens are separated by blanks and line ends. A bad token is an error that
-// names its line.
+// Tokens are separated by blanks and line ends. A script must be UTF-8. A
+// bad token is an error that names its line.
 #pragma once
 
 #include <cstdint>
@@ -26,7 +31,9 @@ namespace vpc::term {
 struct ScriptItem {
     ScriptOp op = ScriptOp::Key;
     HostKey key;        // Key
-    uint32_t arg = 0;   // Wait: hundredths; Hold/Release: shift bits; media ops: drive (0 = A)
+    uint32_t arg = 0;   // Wait: hundredths; Hold/Release: shift bits; media ops: drive (0 = A); Drive: the value
+    uint8_t drive = 0;  // Drive: 0 = A
+    DriveSetting setting = DriveSetting::NotReady;  // Drive
     uint32_t line = 0;
     std::string name;   // Dump: the dump's name; Insert: the diskette's (empty: the drive's own back in)
 };
@@ -35,6 +42,8 @@ struct ScriptItem {
 constexpr uint32_t kMaxWaitSeconds = 7 * 24 * 3600;
 // Longest dump name.
 constexpr size_t kMaxDumpName = 64;
+// Largest free space a `drive X free` token sets (what DOS can report).
+constexpr uint32_t kMaxTokenFree = 0x7FFFFFFF;
 
 // Parses a whole script. False with "line N: ..." in `error` at the first
 // bad token; `items` then holds what came before it.

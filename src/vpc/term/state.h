@@ -31,11 +31,19 @@ enum class ScriptOp : uint8_t {
     Eject = 6,
     Protect = 7,
     Unprotect = 8,
+    Prompt = 9,    // parsing only: where the command line is typed (never stored in RAM)
+    Drive = 10,    // drive `drive`: `setting` becomes `arg`
 };
+
+// What a `drive` token of a key script changes.
+enum class DriveSetting : uint8_t { NotReady = 0, WriteProtected = 1, ReadError = 2, WriteError = 3, Free = 4 };
+constexpr uint32_t kHostFree = 0xFFFFFFFFu;  // Free: the host's figure again
 
 struct ScriptEvent {
     ScriptOp op = ScriptOp::Key;
     HostKey key;
+    uint8_t drive = 0;  // Drive: 0 = A
+    DriveSetting setting = DriveSetting::NotReady;
     uint32_t arg = 0;
     uint32_t line = 0;  // line of the key script, for messages (0: the command line)
 };
@@ -88,6 +96,11 @@ struct TermState {
     uint8_t shellPromptReported = 0;  // the interpreter reports its prompt (SetShellPrompt)
     uint64_t idleSince = 0;        // virtual time the script ran out while a program polls
     uint8_t idleActive = 0;
+    // The start-up (F5/F8, the menu, its questions) reading keys; see
+    // SetStartupKeys. Events before `startupKeys` are the first boot's.
+    uint8_t startupReading = 0;
+    uint8_t promptReached = 0;     // the interpreter has waited at its prompt once
+    uint32_t startupKeys = 0;
     char pool[kScriptPoolSize] = {};   // names used by the script
     uint32_t poolUsed = 0;
     char dumpDir[1024] = {};

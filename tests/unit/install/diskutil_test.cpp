@@ -31,6 +31,13 @@ protected:
         for (const DirNode* n = FirstDirNode(); n; n = n->next) out.push_back(Str(n->path));
         return out;
     }
+    // What DOS lists (the file layer keeps its work out of sight).
+    static std::vector<std::string> DosFiles(const char* pattern) {
+        std::vector<std::string> out;
+        DosSearchRec rec;
+        for (uint16_t e = DosFindFirst(pattern, 0x37, rec); e == 0; e = DosFindNext(rec)) out.push_back(rec.name);
+        return out;
+    }
     // Every part of the tree of `root`, in order.
     static std::vector<std::string> WholeTree(const char* root, int& parts) {
         std::vector<std::string> all;
@@ -294,13 +301,13 @@ TEST_F(DiskUtil, CopyKeepsDateAndTimeAndFailsWithoutHarm) {
     EXPECT_EQ(e.open, 0);
     EXPECT_NE(e.copy, 0);
     EXPECT_EQ(Get('D', "OLD.EXE"), "old contents");
-    EXPECT_EQ(Files('D'), (std::vector<std::string>{"NEW.EXE", "OLD.EXE"}));
+    EXPECT_EQ(DosFiles("D:\\*.*"), (std::vector<std::string>{"NEW.EXE", "OLD.EXE"}));
     EXPECT_EQ(DosDelete("C:\\SRC\\BIG.EXE"), 0) << "the source is closed";
 
     // A missing source is an open-phase error; nothing is created.
     e = CopyFile("C:\\SRC\\NONE.EXE", "D:\\NONE.EXE");
     EXPECT_EQ(e.open, 2);
-    EXPECT_EQ(Files('D'), (std::vector<std::string>{"NEW.EXE", "OLD.EXE"}));
+    EXPECT_EQ(DosFiles("D:\\*.*"), (std::vector<std::string>{"NEW.EXE", "OLD.EXE"}));
 }
 
 }  // namespace

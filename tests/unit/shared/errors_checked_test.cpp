@@ -27,9 +27,15 @@ protected:
         CheckedCloseText(f);
     }
 
+    // No temporary file of a rewrite is left in the folder (the programs'
+    // own ZVnnnnnn.$$$ or the file layer's siblings).
     bool NoSiblingsLeft(char letter, const std::string& dir) {
-        for (const std::string& n : Files(letter, dir))
-            if (n.find(".$$$") != std::string::npos) return false;
+        for (const std::string& n : Files(letter, dir)) {
+            if (n == ".zorvpc-new" && !Files(letter, ".zorvpc-new").empty()) return false;
+            if (n.find(".$$$") != std::string::npos ||
+                (n.rfind(".zorvpc-", 0) == 0 && n != ".zorvpc-attributes" && n != ".zorvpc-new"))
+                return false;
+        }
         return true;
     }
 };
@@ -258,6 +264,56 @@ TEST_F(CheckedFiles, AFullDiskIsAWriteErrorAndTheOldFileStays) {
     EXPECT_NE(box[0].find("A:\\BIG.TXT - Disk write error."), std::string::npos) << box[0];
     EXPECT_EQ(Get('A', "BIG.TXT"), "old\r\n");
     EXPECT_TRUE(NoSiblingsLeft('A', ""));
+}
+
+TEST_F(CheckedFiles, ARewriteNeedsRoomOnlyForWhatGrows) {
+    // 100 bytes free: 500 bytes replace 1,000 as they would in place.
+    Put('A', "BIG.TXT", std::string(998, 'o') + "\r\n");
+    Runtime('A').freeBytes = 100;
+    std::vector<std::string> lines(5, std::string(98, 'n'));
+    WriteLines("A:\\BIG.TXT", lines);
+    EXPECT_EQ(IoStatus, 0);
+    std::string expected;
+    for (const std::string& l : lines) expected += l + "\r\n";
+    EXPECT_EQ(Get('A', "BIG.TXT"), expected);
+    EXPECT_EQ(Runtime('A').freeBytes, 600);
+    EXPECT_TRUE(NoSiblingsLeft('A', ""));
+}
+
+TEST_F(CheckedFiles, ARewriteReplacesTheOneFileDosSeesAmongCaseVariants) {
+    Put('C', "CONFIG.SYS", "DEVICE=OLD.SYS\r\n");
+    Put('C', "config.sys", "stale\r\n");
+    Put('C', "ZORV/zorv.cfg", "\"/Old\" OLD *\r\n");
+    Put('C', "ZORV/ZORV.cfg", "\"/Older\" OLD *\r\n");
+    WriteLines("C:\\CONFIG.SYS", {"DEVICE=NEW.SYS"});
+    WriteLines("C:\\ZORV\\ZORV.CFG", {"\"/New\" NEW *"});
+    EXPECT_EQ(IoStatus, 0);
+    EXPECT_EQ(Get('C', "CONFIG.SYS"), "DEVICE=NEW.SYS\r\n");
+    EXPECT_EQ(Get('C', "config.sys"), "stale\r\n");
+    EXPECT_EQ(Get('C', "ZORV/ZORV.cfg"), "\"/New\" NEW *\r\n") << "the first in byte order is the file";
+    EXPECT_EQ(Get('C', "ZORV/zorv.cfg"), "\"/Old\" OLD *\r\n");
+    EXPECT_EQ(Files('C', "ZORV"), (std::vector<std::string>{"ZORV.cfg", "zorv.cfg"}));
+}
+
+TEST_F(CheckedFiles, ASaveRetriedAfterAWriteFaultIsKept) {
+    Put('C', "PROG.EXE", std::string(64, 'p'));
+    Runtime('C').writeError = 160;
+    std::vector<std::string> box;
+    Key("R", [&] {
+        box.push_back(vpc::test::ScreenLine(12));
+        Runtime('C').writeError = 0;
+    });
+    RecordFile f;
+    AssignFile(f, "C:\\PROG.EXE");
+    CheckedResetFile(f, 1);
+    CheckedSeek(f, 10);
+    CheckedBlockWrite(f, "SETTINGS", 8);
+    CheckedCloseFile(f);
+    EXPECT_EQ(IoStatus, 0);
+    ASSERT_EQ(box.size(), 1u);
+    EXPECT_NE(box[0].find("C:\\PROG.EXE - Device write fault."), std::string::npos) << box[0];
+    EXPECT_EQ(Get('C', "PROG.EXE"), std::string(10, 'p') + "SETTINGS" + std::string(46, 'p'));
+    EXPECT_TRUE(NoSiblingsLeft('C', ""));
 }
 
 TEST_F(CheckedFiles, ReadOnlyFilesAreRefusedAtTheRewrite) {

@@ -115,6 +115,26 @@ TEST(MachineIni, ValuesInAllTheirForms) {
     EXPECT_STREQ(b.hostDir, "/pc/drives/B");
 }
 
+TEST(MachineIni, LinesEndInLfCrLfOrALoneCr) {
+    // The same file with each kind of line end (a lone CR is what old Mac editors write).
+    for (const char* end : {"\n", "\r\n", "\r"}) {
+        SCOPED_TRACE(end[0] == '\r' && end[1] ? "CR LF" : end[0] == '\r' ? "CR" : "LF");
+        std::string text;
+        for (const char* line : {"[machine]", "cpu = 286", "", "boot = C", "[drive C]", "kind = hard", "free = 1K"})
+            text += std::string(line) + end;
+        MachineConfig m;
+        std::vector<std::string> errors;
+        ASSERT_TRUE(Parse(text, m, errors)) << (errors.empty() ? "" : errors[0]);
+        EXPECT_EQ(m.cpu, vpc::CpuClass::I80286);
+        EXPECT_EQ(m.drives[2].freeBytes, 1024);
+        // A bad line is named by its own number.
+        text += std::string("colour = red") + end;
+        EXPECT_FALSE(Parse(text, m, errors));
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0], "/pc/machine.ini, line 8: unknown key 'colour' in [drive C]");
+    }
+}
+
 TEST(MachineIni, EachBadLineIsReportedWithFileAndLineNumber) {
     struct Case {
         const char* line;
@@ -172,6 +192,8 @@ TEST(MachineIni, BadDriveLinesNameTheDrive) {
         {"media = no", 2, "drive A: needs 'kind = diskette' or 'kind = hard'"},
         {"kind = hard\nwrite-protected = yes", 2, "drive A: is a hard drive"},
         {"kind = diskette\nsize = 1K\nfree = 2K", 2, "drive A: has more free space than its size"},
+        {"kind = diskette\nbootable = often", 4, "'bootable' of drive A: must be yes or no"},
+        {"kind = hard\nbootable = yes", 2, "drive A: cannot be 'bootable': the BIOS boots from a diskette in A: only"},
     };
     for (const Case& c : cases) {
         MachineConfig m;
@@ -195,6 +217,10 @@ TEST(MachineIni, WholeFileProblems) {
     EXPECT_FALSE(Parse("[machine]\nboot = A\n[drive A]\nkind = diskette\nmedia = no\n", m, errors));
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("the boot drive A: holds no diskette"), std::string::npos);
+
+    EXPECT_FALSE(Parse(kDrives + "[drive B]\nkind = diskette\nbootable = yes\n", m, errors));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("drive B: cannot be 'bootable'"), std::string::npos) << errors[0];
 
     EXPECT_FALSE(Parse("cpu = 386\n" + kDrives, m, errors));
     ASSERT_EQ(errors.size(), 1u);

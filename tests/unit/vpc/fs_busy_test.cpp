@@ -63,12 +63,17 @@ protected:
         stamp_ = rec.packedDateTime;
     }
 
-    // Host files of the drive's root apart from the executable and the attribute store.
+    // Host files of the drive's root apart from the executable and the
+    // attribute store, and what the work folder for new versions holds.
     std::vector<std::string> Leftovers() const {
         std::vector<std::string> out;
         for (auto& e : std::filesystem::directory_iterator(Host('C'))) {
             std::string name = e.path().filename().string();
-            if (name != "SLEEP.EXE" && name != ".zorvpc-attributes") out.push_back(name);
+            if (name == ".zorvpc-new") {
+                for (auto& w : std::filesystem::directory_iterator(e.path())) out.push_back(w.path().string());
+            } else if (name != "SLEEP.EXE" && name != ".zorvpc-attributes") {
+                out.push_back(name);
+            }
         }
         return out;
     }
@@ -153,7 +158,7 @@ TEST_F(BusyTest, ExecutableRewriteKeepsTheOldFileIntactWhenTheWriteFails) {
         Running run(Host('C', "SLEEP.EXE"));
         if (!run.Busy()) GTEST_SKIP() << "this host lets running executables be written";
         vpc::P().fs.drives[2].freeBytes = c.freeBytes;
-        vpc::P().machine.drives[2].faults.writeError = c.writeError;
+        vpc::P().fs.drives[2].writeError = c.writeError;  // the drive's fault while the PC runs
         DosHandle h = 0;
         ASSERT_EQ(DosOpen("C:\\SLEEP.EXE", kOpenReadWrite, h), 0);
         uint32_t pos = 0;
@@ -171,8 +176,31 @@ TEST_F(BusyTest, ExecutableRewriteKeepsTheOldFileIntactWhenTheWriteFails) {
         }
         ExpectUnchanged();
         EXPECT_EQ(vpc::P().fs.drives[2].freeBytes, c.freeBytes) << "the space the sibling used comes back";
-        vpc::P().machine.drives[2].faults.writeError = 0;
+        vpc::P().fs.drives[2].writeError = 0;
     }
+}
+
+TEST_F(BusyTest, AWriteDoneAgainAfterAFaultIsKept) {
+    Running run(Host('C', "SLEEP.EXE"));
+    if (!run.Busy()) GTEST_SKIP() << "this host lets running executables be written";
+    DosHandle h = 0;
+    ASSERT_EQ(DosOpen("C:\\SLEEP.EXE", kOpenReadWrite, h), 0);
+    const int32_t at = int32_t(original_.size()) - 8;
+    uint32_t pos = 0;
+    ASSERT_EQ(DosSeek(h, at, kSeekStart, pos), 0);
+    uint16_t done = 0;
+    vpc::P().fs.drives[2].writeError = 160;
+    EXPECT_EQ(DosWrite(h, "PATCH", 5, done), 160);
+    EXPECT_EQ(done, 0);
+    vpc::P().fs.drives[2].writeError = 0;  // the retry dialogue's R
+    ASSERT_EQ(DosWrite(h, "PATCH", 5, done), 0);
+    ASSERT_EQ(done, 5);
+    ASSERT_EQ(DosSetFileTime(h, stamp_), 0);
+    ASSERT_EQ(DosClose(h), 0);
+    std::string expected = original_;
+    expected.replace(size_t(at), 5, "PATCH");
+    EXPECT_TRUE(Get('C', "SLEEP.EXE") == expected) << "the save the program finished is kept";
+    EXPECT_EQ(Leftovers(), std::vector<std::string>{});
 }
 
 TEST_F(FsTest, OrdinaryFilesAreClosedWhenTheProcessEnds) {

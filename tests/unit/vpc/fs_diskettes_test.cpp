@@ -62,7 +62,7 @@ TEST(Diskettes, MachineIniLinesAndTheirProblems) {
         {"[drive A]\nkind = diskette\ndiskette = NONE\n",
          "line 6: diskette NONE of drive A: is not described (add a [diskette NONE] section)"},
         {"[drive A]\nkind = diskette\ndiskette = X\nfree = 1K\n[diskette X]\n",
-         "line 7: drive A: takes its folder, size, free space, write protection and OEM name from diskette X"},
+         "line 7: drive A: takes its folder, size, free space, write protection, OEM name and bootability from diskette X"},
         {"[drive A]\nkind = diskette\ndiskette = X\n[drive B]\nkind = diskette\ndiskette = X\n[diskette X]\n",
          "line 9: diskette X is in drive A: already"},
         {"[drive D]\nkind = hard\ndiskette = X\n[diskette X]\n",

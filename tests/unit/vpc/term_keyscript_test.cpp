@@ -81,6 +81,33 @@ TEST(TermKeyScript, MarksAndStateChanges) {
     EXPECT_EQ(items[11].op, ScriptOp::Protect);
     EXPECT_EQ(items[12].op, ScriptOp::Unprotect);
     EXPECT_EQ(items[12].line, 4u);
+    // The faults and the free space of any drive.
+    std::vector<ScriptItem> drives = Parse(
+        "drive C not-ready yes drive c: write-protected NO drive D read-error 154\n"
+        "drive C write-error 160 drive C write-error 0 drive A free 100K drive C free 2M drive C free host\n");
+    struct Want {
+        uint8_t drive;
+        vpc::DriveSetting setting;
+        uint32_t value;
+    } want[] = {
+        {2, vpc::DriveSetting::NotReady, 1},     {2, vpc::DriveSetting::WriteProtected, 0},
+        {3, vpc::DriveSetting::ReadError, 154},  {2, vpc::DriveSetting::WriteError, 160},
+        {2, vpc::DriveSetting::WriteError, 0},   {0, vpc::DriveSetting::Free, 102400},
+        {2, vpc::DriveSetting::Free, 2097152},   {2, vpc::DriveSetting::Free, vpc::kHostFree},
+    };
+    ASSERT_EQ(drives.size(), std::size(want));
+    for (size_t i = 0; i < drives.size(); ++i) {
+        EXPECT_EQ(drives[i].op, ScriptOp::Drive) << i;
+        EXPECT_EQ(drives[i].drive, want[i].drive) << i;
+        EXPECT_EQ(drives[i].setting, want[i].setting) << i;
+        EXPECT_EQ(drives[i].arg, want[i].value) << i;
+    }
+    EXPECT_EQ(drives.back().line, 2u);
+    // The command line's mark, in any case.
+    std::vector<ScriptItem> marked = Parse("F8 y\nPrompt dump x");
+    ASSERT_EQ(marked.size(), 4u);
+    EXPECT_EQ(marked[2].op, ScriptOp::Prompt);
+    EXPECT_EQ(marked[2].line, 2u);
     // Arguments may stand on the next line.
     EXPECT_EQ(Parse("wait\n3").at(0).arg, 300u);
     EXPECT_TRUE(Parse("  # nothing but comments\n\n#\n").empty());
@@ -110,6 +137,19 @@ TEST(TermKeyScript, BadTokensNameTheirLine) {
         {"insert AB", "line 1: insert needs a drive letter, not \"AB\""},
         {"eject 1", "line 1: eject needs a drive letter, not \"1\""},
         {"F1 \x01", "line 1: \"\\x01\" has no code page 437 form"},
+        {"F1\n\"caf\xE9\"", "line 2: the key script is not valid UTF-8 (\\xE9\")"},
+        {"F1\nF2 # Latin-1 in a comment: \xE9t\xE9\n", "line 2: the key script is not valid UTF-8 (\\xE9t\\xE9\\x0A)"},
+        {"\xC3", "line 1: the key script is not valid UTF-8 (\\xC3)"},
+        {"drive", "line 1: drive needs an argument"},
+        {"drive C not-ready", "line 1: drive needs an argument"},
+        {"drive 3 not-ready yes", "line 1: drive needs a drive letter, not \"3\""},
+        {"drive C sleepy yes", "line 1: drive needs not-ready, write-protected, read-error, write-error or free, not \"sleepy\""},
+        {"drive C not-ready maybe", "line 1: drive not-ready needs yes or no, not \"maybe\""},
+        {"drive C write-error 149", "line 1: drive write-error needs a critical error from 150 to 162, or 0 for none, not \"149\""},
+        {"drive C read-error x", "line 1: drive read-error needs a critical error from 150 to 162, or 0 for none, not \"x\""},
+        {"drive C free 3G", "line 1: drive free needs a number of bytes up to 2147483647 (K and M allowed) or host, not \"3G\""},
+        {"drive C free 2048M", "line 1: drive free needs a number of bytes up to 2147483647 (K and M allowed) or host, not \"2048M\""},
+        {"F5 prompt\nF1\nPROMPT", "line 3: prompt stands once in a script (the first is on line 1)"},
     };
     for (const Case& c : cases) EXPECT_EQ(ErrorOf(c.text), c.error) << c.text;
 }

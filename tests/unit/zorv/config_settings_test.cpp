@@ -96,6 +96,43 @@ TEST_F(SettingsWrite, AnUnpreparedExecutableIsNotWritten) {
     EXPECT_EQ(KeysLeft(), 0u);
 }
 
+TEST_F(SettingsWrite, AnOffsetWithoutItsMarkerIsNotWritten) {
+    struct Case {
+        const char* what;
+        int32_t setupOffset;
+    } cases[] = {
+        {"into the file header", 16},
+        {"at another block (the colours')", 500},
+        {"one byte off", 1001},
+        {"too near the end for the block", 7900},
+        {"past the end", 9000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PutPreparedExe();
+        std::string before = Exe();
+        setupBlock.Ref().setBlockOffset(c.setupOffset);
+        setupBlock.setInputTimeout(30);
+        std::vector<std::string> box;
+        KeySeeing("Esc", 11, box);
+        EXPECT_FALSE(WriteBlockToExecutable(setupBlock.Ref()));
+        EXPECT_EQ(Exe(), before) << "nothing is written";
+        ASSERT_EQ(box.size(), 1u);
+        EXPECT_NE(box[0].find("Zorvidan cannot save its settings in"), std::string::npos) << box[0];
+        EXPECT_EQ(IoStatus, 0);
+    }
+    // Two blocks in one opening: a damaged second offset keeps the first unwritten too.
+    PutPreparedExe();
+    std::string before = Exe();
+    bindingBlock.setBindingFlag(1);
+    timeStampBlock.Ref().setBlockOffset(16);
+    std::vector<std::string> box;
+    KeySeeing("Esc", 11, box);
+    EXPECT_FALSE(WriteBlocksToExecutable(bindingBlock.Ref(), timeStampBlock.Ref()));
+    EXPECT_EQ(Exe(), before);
+    EXPECT_EQ(box.size(), 1u);
+}
+
 TEST_F(SettingsWrite, AReadOnlyExecutableCannotKeepSettings) {
     PutPreparedExe();
     ASSERT_EQ(DosSetAttributes("C:\\ZORV\\ZORV.EXE", kAttrReadOnly), 0);

@@ -1,0 +1,3 @@
+CALL %1 %PATH% 100%%
+PATH=C:\DOS
+X=y

@@ -1,0 +1,371 @@
+#include "vpc/fs/replace.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "vpc/fs/fs_internal.h"
+#include "vpc/fs/hostops.h"
+
+namespace vpc::fs {
+
+namespace {
+
+constexpr const char* kWorkFolder = ".zorvpc-new";
+constexpr const char* kSiblingPrefix = ".zorvpc-";  // of a sibling beside its file
+// The attribute store's temporary name before siblings replaced it.
+constexpr const char* kOldStoreTemp = ".zorvpc-attributes.new";
+// Folders below a drive's root that a DOS path of 64 characters can reach.
+constexpr int kMaxDepth = 32;
+
+std::string FolderOf(const std::string& path) {
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+bool SyncFolder(const std::string& folder) {
+    int dfd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd < 0) return false;
+    bool ok = host::Sync(dfd, folder) == 0;
+    int saved = errno;
+    close(dfd);
+    errno = saved;
+    return ok;
+}
+
+int64_t HostFreeBytes(const std::string& folder) {
+    struct statvfs vfs {};
+    if (statvfs(folder.c_str(), &vfs) != 0) return 0;
+    return int64_t(vfs.f_bavail) * int64_t(vfs.f_frsize);
+}
+
+bool ReadAll(int fd, int64_t size, std::string& out) {
+    out.assign(size_t(size), '\0');
+    int64_t got = 0;
+    while (got < size) {
+        ssize_t n = pread(fd, out.data() + got, size_t(size - got), off_t(got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        got += n;
+    }
+    return true;
+}
+
+// The process a sibling's name "<prefix><pid>-<n>-<name>" names; 0 when
+// the name is no sibling's.
+long SiblingPid(const char* name, const char* prefix) {
+    size_t n = std::strlen(prefix);
+    if (std::strncmp(name, prefix, n) != 0) return 0;
+    const char* p = name + n;
+    long pid = 0;
+    for (int part = 0; part < 2; ++part) {
+        const char* digits = p;
+        long value = 0;
+        while (*p >= '0' && *p <= '9' && p - digits < 10) value = value * 10 + (*p++ - '0');
+        if (p == digits || *p != '-') return 0;
+        if (part == 0) pid = value;
+        ++p;
+    }
+    return *p != 0 ? pid : 0;
+}
+
+// A sibling whose process has ended (or is a zombie that nobody reaps):
+// nobody will put it in place.
+bool Stale(long pid) {
+    if (pid <= 0) return false;
+    if (kill(pid_t(pid), 0) != 0) return errno == ESRCH;
+    char path[32], text[256] = {};
+    std::snprintf(path, sizeof path, "/proc/%ld/stat", pid);
+    int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    ssize_t n = read(fd, text, sizeof text - 1);
+    close(fd);
+    // "pid (name) state ...": the state follows the name's closing parenthesis.
+    const char* close = n > 0 ? std::strrchr(text, ')') : nullptr;
+    return close && close[1] == ' ' && (close[2] == 'Z' || close[2] == 'X');
+}
+
+// Removes the stale siblings in `dir` whose names begin with `prefix`.
+void RemoveStale(const std::string& dir, const char* prefix) {
+    std::vector<std::string> stale;
+    if (DIR* d = opendir(dir.c_str())) {
+        while (dirent* e = readdir(d))
+            if (Stale(SiblingPid(e->d_name, prefix)) || std::strcmp(e->d_name, kOldStoreTemp) == 0)
+                stale.push_back(e->d_name);
+        closedir(d);
+    }
+    if (stale.empty()) return;
+    FolderTimeKeeper keep(dir + "/" + stale.front());
+    for (const std::string& name : stale) {
+        std::string path = dir + "/" + name;
+        struct stat st {};
+        if (lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) host::Unlink(path);
+    }
+}
+
+void RemoveBesideFiles(const std::string& dir, int depth) {
+    RemoveStale(dir, kSiblingPrefix);
+    if (depth >= kMaxDepth) return;
+    std::vector<Entry> entries;
+    if (!ListDirectory(dir, entries)) return;
+    for (const Entry& e : entries)
+        if (e.IsDirectory()) RemoveBesideFiles(dir + "/" + e.hostName, depth + 1);
+}
+
+}  // namespace
+
+std::string SiblingPath(const std::string& driveRoot, const std::string& hostPath) {
+    static unsigned counter = 0;
+    char name[48];
+    std::snprintf(name, sizeof name, "%d-%u-", int(getpid()), ++counter);
+    std::string folder = FolderOf(hostPath), base = hostPath.substr(hostPath.rfind('/') + 1);
+    std::string work = driveRoot + "/" + kWorkFolder;
+    struct stat w {}, f {};
+    if (lstat(work.c_str(), &w) != 0 && host::MakeDir(work, 0700) == 0) lstat(work.c_str(), &w);
+    if (S_ISDIR(w.st_mode) && lstat(folder.c_str(), &f) == 0 && f.st_dev == w.st_dev) return work + "/" + name + base;
+    return folder + "/" + kSiblingPrefix + name + base;
+}
+
+void RemoveLeftovers(const std::string& driveRoot, bool everywhere) {
+    struct stat st {};
+    if (lstat(driveRoot.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return;
+    std::string work = driveRoot + "/" + kWorkFolder;
+    if (lstat(work.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        RemoveStale(work, "");
+        // Gone when empty; what running processes of another PC write stays.
+        FolderTimeKeeper keep(work);
+        DIR* d = opendir(work.c_str());
+        bool empty = true;
+        while (dirent* e = d ? readdir(d) : nullptr)
+            if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) empty = false;
+        if (d) closedir(d);
+        if (empty) host::RemoveDir(work);
+    }
+    if (everywhere) RemoveBesideFiles(driveRoot, 0);
+}
+
+bool PutInPlace(int fd, const std::string& sibling, const std::string& target, bool fresh) {
+    if (host::Sync(fd, sibling) != 0) return false;
+    if (host::Rename(sibling, target, fresh) != 0) return false;
+    // The rename is durable once the folder is; a failure here leaves the
+    // new version in place all the same.
+    SyncFolder(FolderOf(target));
+    return true;
+}
+
+bool ReplaceWith(const std::string& driveRoot, const std::string& target, const std::string& data, mode_t mode) {
+    std::string sibling = SiblingPath(driveRoot, target);
+    int fd = host::Create(sibling, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    if (fd < 0) return false;
+    size_t put = 0;
+    bool ok = true;
+    while (ok && put < data.size()) {
+        ssize_t w = host::PWrite(fd, data.data() + put, data.size() - put, off_t(put), sibling);
+        if (w < 0 && errno == EINTR) continue;
+        ok = w > 0;
+        if (ok) put += size_t(w);
+    }
+    ok = ok && PutInPlace(fd, sibling, target, false);
+    int saved = errno;
+    close(fd);
+    if (!ok) host::Unlink(sibling);
+    errno = saved;
+    return ok;
+}
+
+// ---- NewVersion --------------------------------------------------------------------
+
+int NewVersion::Begin(const std::string& driveRoot, const std::string& target, bool empty, bool busy) {
+    *this = NewVersion{};
+    driveRoot_ = driveRoot;
+    target_ = target;
+    busy_ = busy;
+    struct stat st {};
+    existed_ = lstat(target.c_str(), &st) == 0;
+    if (existed_) oldSize_ = int64_t(st.st_size);
+    active_ = true;
+    if (empty) {
+        // A create: the sibling now, so that DOS refuses where it would.
+        int err = Make();
+        if (err) *this = NewVersion{};
+        return err;
+    }
+    baseFd_ = open(target.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (baseFd_ < 0) {
+        int err = errno;
+        *this = NewVersion{};
+        return err;
+    }
+    return 0;
+}
+
+void NewVersion::CloseBase() {
+    if (baseFd_ >= 0) close(baseFd_);
+    baseFd_ = -1;
+}
+
+int64_t NewVersion::Size() const {
+    if (inMemory_) return int64_t(memory_.size());
+    int from = fd_ >= 0 ? fd_ : baseFd_;
+    struct stat st {};
+    if (from < 0 || fstat(from, &st) != 0) return 0;
+    return int64_t(st.st_size);
+}
+
+ssize_t NewVersion::Read(void* out, size_t count, off_t at) {
+    if (inMemory_) {
+        if (at >= off_t(memory_.size())) return 0;
+        size_t n = memory_.size() - size_t(at) < count ? memory_.size() - size_t(at) : count;
+        std::memcpy(out, memory_.data() + at, n);
+        return ssize_t(n);
+    }
+    int from = fd_ >= 0 ? fd_ : baseFd_;
+    if (from < 0) return 0;
+    return pread(from, out, count, at);
+}
+
+// Makes the sibling, a copy of the file unless the rewrite began empty.
+int NewVersion::Make() {
+    if (fd_ >= 0 || inMemory_) return 0;
+    int64_t copied = 0, size = baseFd_ >= 0 ? Size() : 0;
+    sibling_ = SiblingPath(driveRoot_, target_);
+    FolderTimeKeeper keep(target_);
+    fd_ = host::Create(sibling_, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    int err = fd_ < 0 ? errno : 0;
+    while (err == 0 && copied < size) {
+        ssize_t n = host::CopyRange(baseFd_, off_t(copied), fd_, off_t(copied), size_t(size - copied), sibling_);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) err = n < 0 ? errno : EIO;
+        if (n > 0) copied += n;
+    }
+    if (err == 0) {
+        CloseBase();
+        return 0;
+    }
+    // No room beside the file: its new version in memory, for its own place.
+    // (A new file has no place of its own.)
+    if (host::NoRoom(err) && !busy_ && existed_) return SwitchToMemory(baseFd_, baseFd_ >= 0 ? size : 0);
+    if (fd_ >= 0) {
+        close(fd_);
+        host::Unlink(sibling_);
+    }
+    fd_ = -1;
+    return err;
+}
+
+// Moves the new version into memory: its bytes so far are `size` bytes of
+// `from` (the sibling or the old file), and the sibling is given up.
+int NewVersion::SwitchToMemory(int from, int64_t size) {
+    std::string data;
+    if (from >= 0 && !ReadAll(from, size, data)) return EIO;
+    if (fd_ >= 0) {
+        FolderTimeKeeper keep(target_);
+        close(fd_);
+        host::Unlink(sibling_);
+        fd_ = -1;
+    }
+    CloseBase();
+    memory_ = std::move(data);
+    inMemory_ = true;
+    memoryLimit_ = oldSize_ + HostFreeBytes(FolderOf(target_));
+    return 0;
+}
+
+size_t NewVersion::Write(const void* data, size_t count, off_t at, int& err) {
+    err = Make();
+    if (err) return 0;
+    const char* in = static_cast<const char*>(data);
+    size_t put = 0;
+    while (!inMemory_ && put < count) {
+        ssize_t w = host::PWrite(fd_, in + put, count - put, at + off_t(put), sibling_);
+        if (w < 0 && errno == EINTR) continue;
+        if (w > 0) {
+            put += size_t(w);
+            continue;
+        }
+        err = w < 0 ? errno : ENOSPC;
+        if (!host::NoRoom(err) || busy_ || !existed_) return put;
+        int64_t size = Size();
+        err = SwitchToMemory(fd_, size);
+        if (err) return put;
+    }
+    if (inMemory_ && put < count) {
+        int64_t from = int64_t(at) + int64_t(put);
+        int64_t room = memoryLimit_ - from;
+        size_t n = room <= 0 ? 0 : int64_t(count - put) < room ? count - put : size_t(room);
+        if (from + int64_t(n) > int64_t(memory_.size())) memory_.resize(size_t(from) + n, '\0');
+        std::memcpy(memory_.data() + from, in + put, n);
+        put += n;
+        if (put < count) err = ENOSPC;
+    }
+    return put;
+}
+
+int NewVersion::Truncate(off_t length) {
+    if (int err = Make()) return err;
+    if (inMemory_) {
+        if (length > memoryLimit_) return ENOSPC;
+        memory_.resize(size_t(length), '\0');
+        return 0;
+    }
+    if (host::Truncate(fd_, length, sibling_) == 0) return 0;
+    int err = errno;
+    if (!host::NoRoom(err) || busy_ || !existed_) return err;
+    if (int e = SwitchToMemory(fd_, Size())) return e;
+    return Truncate(length);
+}
+
+int NewVersion::Commit(mode_t mode, const timespec times[2]) {
+    if (int err = Make()) return err;
+    if (inMemory_) return WriteInPlace(mode, times);
+    FolderTimeKeeper keep(target_);
+    host::ChangeMode(fd_, mode, sibling_);
+    host::SetTimes(fd_, times, sibling_);
+    if (!PutInPlace(fd_, sibling_, target_, !existed_)) return errno;
+    close(fd_);
+    *this = NewVersion{};
+    return 0;
+}
+
+// The fallback without room for a sibling: over the old contents, then cut
+// to the new length.
+int NewVersion::WriteInPlace(mode_t mode, const timespec times[2]) {
+    int out = open(target_.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (out < 0) return errno;
+    size_t put = 0;
+    int err = 0;
+    while (err == 0 && put < memory_.size()) {
+        ssize_t w = host::PWrite(out, memory_.data() + put, memory_.size() - put, off_t(put), target_);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) err = w < 0 ? errno : ENOSPC;
+        if (w > 0) put += size_t(w);
+    }
+    if (err == 0 && host::Truncate(out, off_t(memory_.size()), target_) != 0) err = errno;
+    if (err == 0) {
+        host::ChangeMode(out, mode, target_);
+        host::SetTimes(out, times, target_);
+        if (host::Sync(out, target_) != 0) err = errno;
+    }
+    close(out);
+    if (err == 0) *this = NewVersion{};
+    return err;
+}
+
+void NewVersion::Discard() {
+    if (fd_ >= 0) {
+        FolderTimeKeeper keep(target_);
+        close(fd_);
+        host::Unlink(sibling_);
+    }
+    CloseBase();
+    *this = NewVersion{};
+}
+
+}  // namespace vpc::fs
