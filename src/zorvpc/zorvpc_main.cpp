@@ -26,6 +26,9 @@
 #include "vpc/machine/trace.h"
 #include "vpc/term/headless.h"
 #include "vpc/term/terminal.h"
+#include "zorvpc/programs.h"
+#include "zorvpc/refresh.h"
+#include "zorvpc/screen_text.h"
 
 namespace {
 
@@ -45,10 +48,13 @@ const char kUsage[] =
     "  --keys FILE     key script typed after LINE (docs/key-scripts.md)\n"
     "  --dumps DIR     folder for the screen dumps the script asks for\n"
     "  --screen FILE   write the last screen to FILE\n"
+    "  --quiet         leave the last screen out of the standard output\n"
     "  --trace FILE    write a trace of boots, programs, exits and restarts\n"
     "  --hold-shift    hold the Shift key down from power-on\n"
     "  --time HH:MM:SS, --date YYYY-MM-DD   the virtual clock at power-on\n"
     "\n"
+    "run writes the PC's last screen to standard output as text (trailing\n"
+    "blanks and empty lines left out) unless --quiet is given.\n"
     "The exit status of run is the DOS exit code of the program LINE started\n"
     "(0 when the PC restarted instead). zorvpc itself fails with status 2 when\n"
     "nothing could be started and 3 when the PC stopped with an error.\n";
@@ -57,16 +63,6 @@ int Usage(const std::string& complaint) {
     if (!complaint.empty()) std::fprintf(stderr, "zorvpc: %s\n", complaint.c_str());
     std::fputs(kUsage, complaint.empty() ? stdout : stderr);
     return complaint.empty() ? 0 : kStatusUsage;
-}
-
-std::string ExecutableDir() {
-    char buf[PATH_MAX];
-    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-    if (n <= 0) return ".";
-    buf[n] = 0;
-    std::string path = buf;
-    size_t slash = path.rfind('/');
-    return slash == std::string::npos ? "." : path.substr(0, slash);
 }
 
 std::string AbsolutePath(const std::string& path) {
@@ -96,13 +92,27 @@ bool EnsureDefaultPc(const std::string& dir) {
     std::string sofar;
     for (size_t i = 1; i <= parent.size(); ++i)
         if (i == parent.size() || parent[i] == '/') mkdir(parent.substr(0, i).c_str(), 0755);
-    std::string error;
-    if (!vpc::MakePcFromTemplate(dir, true, ExecutableDir(), error)) {
+    std::string error, programs = zorvpc::ProgramFolder(error);
+    if (programs.empty() || !vpc::MakePcFromTemplate(dir, true, programs, error)) {
         std::fprintf(stderr, "zorvpc: cannot make the default PC: %s\n", error.c_str());
         return false;
     }
-    std::printf("zorvpc: made the default PC in %s\n", dir.c_str());
+    std::fprintf(stderr, "zorvpc: made the default PC in %s\n", dir.c_str());
     return true;
+}
+
+// Brings the PC's copies of the programs up to date with this build and
+// says so (headless on standard error, which keeps standard output for the
+// screen).
+void RefreshProgramsOf(bool headless) {
+    std::string error, folder = zorvpc::ProgramFolder(error);
+    if (folder.empty()) return;  // nothing to update from
+    zorvpc::RefreshResult result = zorvpc::RefreshPrograms(folder);
+    std::vector<std::string> parts;
+    std::string note = zorvpc::RefreshNote(result, zorvpc::BuildIdentity(folder, parts, error));
+    if (note.empty()) return;
+    std::fprintf(headless ? stderr : stdout, "%s\n", note.c_str());
+    std::fflush(headless ? stderr : stdout);
 }
 
 struct PowerOnRequest {
@@ -110,6 +120,7 @@ struct PowerOnRequest {
     bool headless = false;
     vpc::RunOptions options;
     std::string commandLine;
+    bool quiet = false;  // run: no final screen on standard output
 };
 
 void ShowOnScreen(const std::string& text) {
@@ -149,6 +160,7 @@ int PowerOn(const PowerOnRequest& request) {
     p.term.headless = request.headless ? 1 : 0;
     vpc::InitBios();
     vpc::InitFs();
+    if (!config.pinPrograms) RefreshProgramsOf(request.headless);
     if (request.headless) {
         if (!vpc::SetupHeadless(request.options, request.commandLine, error)) {
             std::fprintf(stderr, "zorvpc: %s\n", error.c_str());
@@ -186,9 +198,10 @@ int PowerOn(const PowerOnRequest& request) {
         p.power.request = vpc::PowerRequest::None;
     }
     vpc::TraceEvent("poweroff");
-    if (request.headless)
+    if (request.headless) {
         vpc::FinishHeadless();
-    else
+        if (!request.quiet) zorvpc::PrintFinalScreen();
+    } else
         vpc::RestoreTerminal();
     if (p.power.message[0]) {
         std::fprintf(stderr, "zorvpc: %s\n", p.power.message);
@@ -224,11 +237,14 @@ int main(int argc, char** argv) {
                 return Usage("new takes one folder");
         }
         if (dir.empty()) return Usage("new needs the folder of the new PC");
-        std::string error;
-        if (!vpc::MakePcFromTemplate(AbsolutePath(dir), installed, ExecutableDir(), error)) {
+        std::string error, programs = zorvpc::ProgramFolder(error);
+        if (programs.empty() || !vpc::MakePcFromTemplate(AbsolutePath(dir), installed, programs, error)) {
             std::fprintf(stderr, "zorvpc: %s\n", error.c_str());
             return kStatusUsage;
         }
+        std::printf("zorvpc: made a PC in %s\n", AbsolutePath(dir).c_str());
+        for (const std::string& line : vpc::TemplateSummary(installed)) std::printf("  %s\n", line.c_str());
+        std::printf("Switch it on with: zorvpc %s\n", dir.c_str());
         return 0;
     }
     if (verb == "run") {
@@ -244,7 +260,10 @@ int main(int argc, char** argv) {
                 ++i;
                 break;
             }
-            options.push_back(args[i]);
+            if (args[i] == "--quiet")
+                request.quiet = true;
+            else
+                options.push_back(args[i]);
         }
         if (!dashes) return Usage("run needs -- and the command line to type");
         for (; i < args.size(); ++i) request.commandLine += (request.commandLine.empty() ? "" : " ") + args[i];

@@ -11,7 +11,9 @@
 
 #include "platform/bios.h"
 #include "platform/dos.h"
+#include "vpc/bios/console.h"
 #include "vpc/fs/fs_internal.h"
+#include "vpc/fs/redirect.h"
 #include "vpc/machine/power.h"
 
 namespace vpc::fs {
@@ -163,20 +165,20 @@ uint16_t ReadConsole(uint8_t* out, uint16_t count, uint16_t& done) {
             uint8_t ch = uint8_t(key);
             if (ch == 0 || (ch == 0xE0 && (key >> 8) != 0)) continue;  // extended keys
             if (ch == '\r') {
-                DosWriteConsole("\r\n", 2);
+                vpc::WriteToScreen("\r\n", 2);
                 line += "\r\n";
                 break;
             }
             if (ch == '\b') {
                 if (!line.empty()) {
                     line.pop_back();
-                    DosWriteConsole("\b \b", 3);
+                    vpc::WriteToScreen("\b \b", 3);
                 }
                 continue;
             }
             if (line.size() >= 126) continue;
             line += char(ch);
-            DosWriteConsole(reinterpret_cast<const char*>(&ch), 1);
+            vpc::WriteToScreen(reinterpret_cast<const char*>(&ch), 1);
         }
         consoleLine = line;
     }
@@ -305,7 +307,10 @@ uint16_t DosRead(DosHandle handle, void* buffer, uint16_t count, uint16_t& done)
     done = 0;
     OpenFile* f = Get(handle);
     if (!f) return kErrInvalidHandle;
-    if (f->kind == Kind::Console) return ReadConsole(static_cast<uint8_t*>(buffer), count, done);
+    if (f->kind == Kind::Console) {
+        if (handle == kStdIn && vpc::InputRedirected()) return vpc::ReadRedirectedInput(buffer, count, done);
+        return ReadConsole(static_cast<uint8_t*>(buffer), count, done);
+    }
     if (f->access == kOpenWrite) return kErrAccessDenied;
     if (uint16_t err = DriveReady(f->drive)) return err;
     if (uint8_t fault = Config(f->drive).faults.readError) return fault;
@@ -332,7 +337,11 @@ uint16_t DosWrite(DosHandle handle, const void* buffer, uint16_t count, uint16_t
     OpenFile* f = Get(handle);
     if (!f) return kErrInvalidHandle;
     if (f->kind == Kind::Console) {
-        DosWriteConsole(static_cast<const char*>(buffer), count);
+        // Standard output may be redirected; the other console handles are the screen.
+        if (handle == kStdOut)
+            DosWriteConsole(static_cast<const char*>(buffer), count);
+        else
+            vpc::WriteToScreen(static_cast<const char*>(buffer), count);
         done = count;
         return 0;
     }
