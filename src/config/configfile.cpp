@@ -26,13 +26,6 @@ String255 ShortConfigPath(int width) { return ShortenPath(configPath, width); }
 
 bool LowerCaseHotkeysAllowed() { return setupBlock.allowLowerCaseHotkeys() == 'Y'; }
 
-void AddToHotkeySet(uint8_t key) {
-    ShortString<255>& set = configList.hotkeySet;
-    for (int i = 1; i <= set.Length(); ++i)
-        if (set.At(i) == key) return;
-    set.Append(key);
-}
-
 // Writes every entry to configPath, the star on `marked`.
 void WriteConfigLines(const ConfigEntry* marked) {
     TextFile f;
@@ -45,6 +38,29 @@ void WriteConfigLines(const ConfigEntry* marked) {
 }
 
 }  // namespace
+
+bool InHotkeySet(uint8_t key) {
+    const ShortString<255>& set = configList.hotkeySet;
+    for (int i = 1; i <= set.Length(); ++i)
+        if (set.At(i) == key) return true;
+    return false;
+}
+
+void AddToHotkeySet(uint8_t key) {
+    if (!InHotkeySet(key)) configList.hotkeySet.Append(key);
+}
+
+void RemoveFromHotkeySet(uint8_t key) {
+    if (configList.sentinel)
+        for (const ConfigEntry* e = configList.sentinel->next; e; e = e->next)
+            if (e->hotkey == key) return;
+    ShortString<255>& set = configList.hotkeySet;
+    for (int i = 1; i <= set.Length(); ++i)
+        if (set.At(i) == key) {
+            set = ReplacedAt(set, SubString(set, i, 1), "", i);
+            return;
+        }
+}
 
 String255 ConfigFileLine(const ConfigEntry& entry, bool star) {
     String255 line("\"");
@@ -90,6 +106,20 @@ bool AddConfigEntry() {
     configList.last->next = e;
     configList.last = e;
     return false;
+}
+
+void LinkEntryAtEnd(ConfigEntry* entry) {
+    ConfigEntry* last = configList.sentinel;
+    while (last->next) last = last->next;
+    entry->prev = last;
+    entry->next = nullptr;
+    last->next = entry;
+}
+
+void DeleteConfigEntry(ConfigEntry* entry) {
+    entry->prev->next = entry->next;
+    if (entry->next) entry->next->prev = entry->prev;
+    HeapDelete(entry);
 }
 
 void ReportConfigError(const String255& message) {
@@ -191,13 +221,13 @@ void RewriteConfigFile() {
     String255 s("Updating the ");
     s.Append(ShortConfigPath(40));
     s.Append(" configuration file.  Please wait ...");
-    InfoBox(11, colorScheme.popupText(), colorScheme.popupBackground(), 0x0B, "", s, "");
+    uint8_t box = InfoBox(11, colorScheme.popupText(), colorScheme.popupBackground(), 0x0B, "", s, "");
     PushHelpContext(0);
     IoErrorRow = 13;
     WriteConfigLines(configList.activeEntry);
     IoErrorRow = 11;
     PopHelpContext();
-    PopScreenRect();
+    if (box == 0) PopScreenRect();  // a box that could not open pushed nothing
 }
 
 void UpdateConfigFileCommand(const ConfigEntry* highlighted) {

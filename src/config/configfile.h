@@ -53,6 +53,12 @@ enum class ConfigLineError : uint8_t {
 ConfigLineError ParseConfigLine(const ShortString<127>& line, bool lowerCaseHotkeys, ConfigEntry& entry,
                                 bool& star);
 
+// Stores a description whose first "/" is followed by its hotkey (the
+// caller has checked that it is): the description itself, the hotkey
+// (upper-cased unless lower-case hotkeys are allowed), the centred display
+// text with the hotkey where the slash was, and the hotkey's column.
+void SetEntryDescription(ConfigEntry& entry, const String255& description, bool lowerCaseHotkeys);
+
 // The message of a line error; `number` is the line's number among the
 // non-empty lines, `shortPath` the configuration path shortened to 40.
 String255 ConfigLineErrorText(ConfigLineError error, const String255& shortPath, int number,
@@ -70,6 +76,18 @@ void FreeConfigList();
 // largest free heap block is below 12,288 bytes (the error has then been
 // reported and the configuration file closed).
 bool AddConfigEntry();
+
+// hotkeySet holds each hotkey once: adding one already there does nothing,
+// and a hotkey is taken out only when no entry of the list has it any more
+// (a hand-edited file may give two entries the same one).
+bool InHotkeySet(uint8_t key);
+void AddToHotkeySet(uint8_t key);
+void RemoveFromHotkeySet(uint8_t key);
+
+// The editor's changes of the list: a new entry linked after the last one,
+// and an entry taken out of the list and released.
+void LinkEntryAtEnd(ConfigEntry* entry);
+void DeleteConfigEntry(ConfigEntry* entry);
 
 // Reads configPath into the list (start-up).
 void ReadConfigFile();

@@ -8,6 +8,27 @@ constexpr uint8_t kQuote = '"';
 
 }  // namespace
 
+void SetEntryDescription(ConfigEntry& entry, const String255& description, bool lowerCaseHotkeys) {
+    entry.description = description;
+    const ShortString<69>& d = entry.description;
+    int slash = 0;
+    for (int i = 1; i <= d.Length() && slash == 0; ++i)
+        if (d.At(i) == '/') slash = i;
+    const uint8_t written = d.At(slash + 1);
+    entry.hotkey = lowerCaseHotkeys ? written : UpCaseChar(written);
+    // Delete the hotkey character; the slash then stands where it was.
+    String255 shown;
+    shown.Append(d.Data(), slash);
+    shown.Append(d.Data() + slash + 1, d.Length() - slash - 1);
+    shown = PadCenter(shown, ' ', 69);
+    int column = 0;
+    for (int i = 1; i <= shown.Length() && column == 0; ++i)
+        if (shown.At(i) == '/') column = i;
+    shown.SetAt(column, written);
+    entry.displayText = shown;
+    entry.hotkeyColumn = uint8_t(column);
+}
+
 ConfigLineError ParseConfigLine(const ShortString<127>& line, bool lowerCaseHotkeys, ConfigEntry& entry,
                                 bool& star) {
     star = false;
@@ -36,19 +57,7 @@ ConfigLineError ParseConfigLine(const ShortString<127>& line, bool lowerCaseHotk
         if (d.At(i) == '/') slash = i;
     if (slash == 0 || slash == d.Length() || d.At(slash + 1) <= ' ') return ConfigLineError::NoHotkey;
 
-    const uint8_t written = d.At(slash + 1);
-    entry.hotkey = lowerCaseHotkeys ? written : UpCaseChar(written);
-    // Delete the hotkey character; the slash then stands where it was.
-    String255 shown;
-    shown.Append(d.Data(), slash);
-    shown.Append(d.Data() + slash + 1, d.Length() - slash - 1);
-    shown = PadCenter(shown, ' ', 69);
-    int column = 0;
-    for (int i = 1; i <= shown.Length() && column == 0; ++i)
-        if (shown.At(i) == '/') column = i;
-    shown.SetAt(column, written);
-    entry.displayText = shown;
-    entry.hotkeyColumn = uint8_t(column);
+    SetEntryDescription(entry, d, lowerCaseHotkeys);
 
     String255 ext;
     while (p <= length && line.At(p) != '*') ext.Append(line.At(p++));

@@ -18,6 +18,5 @@ enum class DesktopCommand : uint8_t {
 };
 
 // Opens the window of `command` over the desktop and returns when it is
-// closed. Commands whose windows are not part of the program yet do
-// nothing.
+// closed.
 void RunDesktopCommand(DesktopCommand command);

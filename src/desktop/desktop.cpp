@@ -36,20 +36,23 @@ enum : uint8_t {
 void MarkHotkey(const ConfigEntry* e, uint8_t row) {
     if (!e || e->hotkeyColumn == 0) return;
     uint8_t x = uint8_t(e->hotkeyColumn + kListLeft - 1);
-    SetForeground(x, row, x, row, uiColors.titleText);
+    SetForeground(x, row, x, row, desktopColors.titleText);
 }
 
 void MarkBarRow() { MarkHotkey(configList.last, listWindow.barRow); }
 
 // Takes the bar off its row; the row's hotkey gets its colour back.
 void RemoveBar() {
+    if (!listWindow.barShown) return;
     BarRestoreHook();
     MarkBarRow();
+    listWindow.barShown = false;
 }
 
 // Puts the bar on the highlighted entry: moved there by the bar's own key
-// (`moveKey`), or repainted on its row (0).
+// (`moveKey`), or repainted on its row (0). An empty list has no bar.
 void PlaceBar(uint8_t moveKey) {
+    if (!configList.last) return;
     selectionBar.lastRow = listWindow.barLimit;
     if (moveKey) {
         BarMove(moveKey);
@@ -57,7 +60,20 @@ void PlaceBar(uint8_t moveKey) {
         BarRepaint();
     }
     listWindow.barRow = selectionBar.row;
+    listWindow.barShown = true;
     MarkBarRow();
+}
+
+const char kWindowKeyLine[] = " F6-Create F7-Edit F8-Delete F9-Reboot ";
+const char kEmptyListKeyLine[] = " F6-Create ";
+
+// The key line on the bottom frame row of the Memory Configurations window,
+// written over the frame line in the window's bevel shade.
+void DrawWindowKeyLine(const char* keyLine) {
+    const UiColors& c = desktopColors;
+    uint8_t line = IsMonochrome() ? c.popupText : Darken(c.popupBackground);
+    FillCells(4, 22, 76, 22, line, c.popupBackground, 0xC4);
+    PutTextCentered(1, 80, 22, c.popupText, c.popupBackground, keyLine);
 }
 
 ConfigEntry* LastEntry() {
@@ -153,6 +169,7 @@ void ExitPrompt() {
 
 // The configuration on the bar is chosen.
 void ChooseHighlighted() {
+    if (!configList.last) return;
     previousActive = configList.activeEntry;
     configList.activeEntry = configList.last;
     hotkeyArgument.Clear();
@@ -204,12 +221,6 @@ void LimitedKey(const KeyCode& key) {
     }
 }
 
-bool InHotkeySet(uint8_t c) {
-    for (int i = 1; i <= configList.hotkeySet.Length(); ++i)
-        if (configList.hotkeySet.At(i) == c) return true;
-    return false;
-}
-
 // The normal form's keys; true when a configuration was chosen.
 bool NormalKey(const KeyCode& key) {
     if (key.extended) {
@@ -232,10 +243,14 @@ bool NormalKey(const KeyCode& key) {
             case kF7: RunDesktopCommand(DesktopCommand::Edit); break;
             case kF8:
             case kDel: RunDesktopCommand(DesktopCommand::Delete); break;
-            case kF9: ChooseHighlighted(); return true;
-            case kShiftF9: CopyVariantSetCommand(*configList.last); break;
+            case kF9: ChooseHighlighted(); return configList.last != nullptr;
+            case kShiftF9:
+                if (configList.last) CopyVariantSetCommand(*configList.last);
+                break;
             case kCtrlF9: RecordTimeStampsCommand(); break;
-            case kAltF9: UpdateConfigFileCommand(configList.last); break;
+            case kAltF9:
+                if (configList.last) UpdateConfigFileCommand(configList.last);
+                break;
             case kF10: ExitPrompt(); break;
             default: break;
         }
@@ -243,7 +258,7 @@ bool NormalKey(const KeyCode& key) {
     }
     switch (key.code) {
         case ' ': RunDesktopCommand(DesktopCommand::Edit); return false;
-        case 0x0D: ChooseHighlighted(); return true;
+        case 0x0D: ChooseHighlighted(); return configList.last != nullptr;
         case 0x1B: ExitPrompt(); return false;
         default: break;
     }
@@ -262,6 +277,9 @@ bool NormalKey(const KeyCode& key) {
 ConfigEntry* FirstEntry() { return configList.sentinel ? configList.sentinel->next : nullptr; }
 
 void DrawDesktop() {
+    // The desktop and its window keep the colours they start with; a colour
+    // change of the run goes to the popups drawn afterwards.
+    desktopColors = uiColors;
     const UiColors& c = uiColors;
     if (automaticMode) {
         FillCells(1, 1, 80, 25, 0x07, 0x00, ' ');
@@ -280,17 +298,17 @@ void DrawDesktop() {
     if (!IsMonochrome()) EnableBrightBackgrounds();
     SaveScreenBase(1, 1, 80, 25);
     HideCursor();
-    OpenWindow(1, 1, 80, 25, c.desktopText, c.desktopBackground, kStyleNoSave | kStyleSingleFrame);
+    OpenWindow(1, 1, 80, 25, c.desktopText, c.desktopBackground, kStyleDesktop);
     PutTextCentered(1, 80, 1, c.desktopText, c.desktopBackground, kProductBanner);
     PutTextCentered(1, 80, 25, c.desktopText, c.desktopBackground,
                     " F1-Help F2-Colors F3-Setup F4-Screen F5-Info F10-Exit ");
 }
 
 void DrawConfigWindow() {
-    const UiColors& c = uiColors;
+    const UiColors& c = desktopColors;
     OpenWindow(3, 4, 77, 22, c.popupText, c.popupBackground, kStylePopup);
     PutTextCentered(1, 80, 4, c.titleText, c.popupBackground, " Memory Configurations ");
-    PutTextCentered(1, 80, 22, c.popupText, c.popupBackground, " F6-Create F7-Edit F8-Delete F9-Reboot ");
+    PutTextCentered(1, 80, 22, c.popupText, c.popupBackground, kWindowKeyLine);
     DrawSingleFrame(5, 5, 75, 7);
     PutText(7, 5, c.popupText, c.popupBackground, " Active ");
     DrawSingleFrame(5, 8, 75, 21);
@@ -299,7 +317,7 @@ void DrawConfigWindow() {
 }
 
 void ShowActiveEntry(const ConfigEntry* entry, bool modified) {
-    const UiColors& c = uiColors;
+    const UiColors& c = desktopColors;
     if (modified) PutText(7, 5, c.popupText, c.popupBackground, " Active (?) ");
     FillCells(6, 6, 74, 6, c.descriptionText, c.popupBackground, ' ');
     PutTextCentered(6, 74, 6, c.descriptionText, c.popupBackground,
@@ -307,7 +325,7 @@ void ShowActiveEntry(const ConfigEntry* entry, bool modified) {
 }
 
 void DrawConfigPage(ConfigEntry* first) {
-    const UiColors& c = uiColors;
+    const UiColors& c = desktopColors;
     ConfigEntry* e = first;
     uint8_t row = kListFirstRow;
     listWindow.bottomEntry = nullptr;
@@ -323,7 +341,7 @@ void DrawConfigPage(ConfigEntry* first) {
 }
 
 void DrawScrollMarks() {
-    const UiColors& c = uiColors;
+    const UiColors& c = desktopColors;
     bool above = listWindow.topEntry && listWindow.topEntry != FirstEntry();
     bool below = listWindow.bottomEntry && listWindow.bottomEntry->next;
     PutText(kMarkColumn, kMarkUpRow, c.descriptionText, c.popupBackground, above ? "\x1E" : " ");
@@ -333,9 +351,14 @@ void DrawScrollMarks() {
 void DesktopKeyLoop() {
     if (!configUnavailable) {
         listWindow.barRow = kListFirstRow;
-        BarInit(kListLeft, kListFirstRow, kListRight, listWindow.barLimit, Brighten(uiColors.popupBackground),
-                Darken(uiColors.descriptionText));
-        MarkBarRow();
+        BarInit(kListLeft, kListFirstRow, kListRight, listWindow.barLimit, Brighten(desktopColors.popupBackground),
+                Darken(desktopColors.descriptionText));
+        listWindow.barShown = true;
+        if (configList.last) {
+            MarkBarRow();
+        } else {
+            RemoveBar();
+        }
         DrawScrollMarks();
     }
     WaitForFirstKey();
@@ -352,7 +375,6 @@ void DesktopKeyLoop() {
 }
 
 void RunDesktop() {
-    desktopColors = uiColors;
     if (configUnavailable) {
         SetHelpContext(10);
     } else {
@@ -373,4 +395,61 @@ void RunDesktop() {
         DrawConfigPage(FirstEntry());
         DrawScrollMarks();
     }
+}
+
+void HighlightLastEntry() {
+    RemoveBar();
+    if (!listWindow.topEntry) {
+        listWindow.topEntry = FirstEntry();
+        DrawWindowKeyLine(kWindowKeyLine);
+    }
+    // From the page as it is, move on until the last entry is on it.
+    ConfigEntry* top = listWindow.topEntry;
+    int shown = 0;
+    for (ConfigEntry* e = top; e; e = e->next) ++shown;
+    for (; shown > kListRows; --shown) top = top->next;
+    listWindow.topEntry = top;
+    DrawConfigPage(top);
+    configList.last = listWindow.bottomEntry;
+    PlaceBar(kEnd);
+}
+
+void RedrawConfigPage() {
+    RemoveBar();
+    DrawConfigPage(listWindow.topEntry);
+    PlaceBar(0);
+}
+
+void RemoveHighlightedEntry() {
+    ConfigEntry* gone = configList.last;
+    if (!gone) return;
+    RemoveBar();
+    ConfigEntry* successor = gone->next;
+    ConfigEntry* predecessor = gone == FirstEntry() ? nullptr : gone->prev;
+    uint8_t barMove = 0;
+    if (successor) {
+        configList.last = successor;
+        if (listWindow.topEntry == gone) listWindow.topEntry = successor;
+    } else if (predecessor) {
+        configList.last = predecessor;
+        if (listWindow.topEntry == FirstEntry()) {
+            barMove = kUp;
+        } else {
+            listWindow.topEntry = listWindow.topEntry->prev;
+        }
+    } else {
+        configList.last = nullptr;
+        listWindow.topEntry = nullptr;
+    }
+    DeleteConfigEntry(gone);
+    const UiColors& c = desktopColors;
+    FillCells(kListLeft, kMarkUpRow, kListRight, kMarkDownRow, c.descriptionText, c.popupBackground, ' ');
+    DrawConfigPage(listWindow.topEntry);
+    if (!configList.last) {
+        listWindow.barRow = kListFirstRow;
+        selectionBar.row = kListFirstRow;
+        DrawWindowKeyLine(kEmptyListKeyLine);
+        return;
+    }
+    PlaceBar(barMove);
 }

@@ -19,11 +19,13 @@ struct ListWindow {
     ConfigEntry* bottomEntry = nullptr;  // entry on the last drawn row
     uint8_t barRow = kListFirstRow;
     uint8_t barLimit = kListFirstRow;    // last row the bar may reach
+    bool barShown = false;               // false while the list is empty
 };
 extern ListWindow listWindow;
 
-// The six colours as the desktop loop started (taken by RunDesktop, for the
-// Colors window to compare its changes with).
+// The six colours as the desktop started (taken by DrawDesktop): the
+// desktop and the Memory Configurations window are drawn in them for the
+// whole run, while a saved colour change goes to the popups only.
 extern UiColors desktopColors;
 
 // Start-up step 16, both modes: the whole desktop (interactive) or the
@@ -50,3 +52,16 @@ void DesktopKeyLoop();
 
 // The first entry of the list (none for an empty list).
 ConfigEntry* FirstEntry();
+
+// The editor's changes of the list, each leaving the bar on the highlighted
+// entry (or no bar and the key line " F6-Create " once the list is empty):
+// - the last entry, just linked, highlighted as End highlights it, on a
+//   page that takes it in when there is room;
+void HighlightLastEntry();
+// - the page redrawn from topEntry (an entry's text changed);
+void RedrawConfigPage();
+// - the highlighted entry taken out and released: its successor is
+//   highlighted on the same row, or else its predecessor, one row up when
+//   the page starts with the first entry and on the same row (the page
+//   scrolled back by one) otherwise.
+void RemoveHighlightedEntry();

@@ -73,10 +73,11 @@ bool MakeSiblingName(const ShortString<79>& path, ShortString<79>& sibling, uint
     return false;
 }
 
-// The DOS work of a rewrite: create `f.name`, or, when it exists as a plain
-// file, a sibling that replaces it at the close. Read-only, hidden and
-// system files and directories are created directly, so that DOS refuses
-// them as it would.
+// The DOS work of a rewrite: a sibling that replaces `f.name` at the close
+// when it exists as a plain file, or that takes its name when there is no
+// such file yet. Read-only, hidden and system files, directories and paths
+// that do not exist are created directly, so that DOS refuses them as it
+// would.
 uint16_t CreateForWriting(FileVar& f) {
     if (f.handleOpen) {
         DosClose(f.handle);
@@ -90,9 +91,10 @@ uint16_t CreateForWriting(FileVar& f) {
     ToPath(f.name, original);
     uint8_t attributes = 0;
     uint16_t e = DosGetAttributes(original, attributes);
-    bool replace = e == 0 && (attributes & (kAttrReadOnly | kAttrHidden | kAttrSystem | kAttrDirectory | kAttrVolume)) == 0;
+    const uint8_t special = kAttrReadOnly | kAttrHidden | kAttrSystem | kAttrDirectory | kAttrVolume;
+    bool throughSibling = (e == 0 && (attributes & special) == 0) || e == 2;
     if (e != 0 && e != 2 && e != 3) return e;  // a device error: report it
-    if (replace) {
+    if (throughSibling) {
         uint16_t nameError = 0;
         if (MakeSiblingName(f.name, f.siblingName, nameError)) {
             char sibling[80];

@@ -4,10 +4,11 @@
 // cancels (IoStatus = -1) or quits. While no handler is installed, or while
 // IoStatus is not 0, every operation returns at once without doing anything.
 //
-// Rewriting an existing file goes through a sibling: the new content is
-// written to a temporary file in the same directory, and only when the
-// close has completed does it replace the original. A cancel or a quit
-// during the write leaves the original as it was.
+// A rewrite goes through a sibling: the new content is written to a
+// temporary file in the same directory, and only when the close has
+// completed does it replace the original (or take the name, for a file that
+// did not exist). A cancel or a quit during the write leaves the original as
+// it was, and a new file absent: no file is ever seen half-written.
 #pragma once
 
 #include <cstdint>

@@ -6,6 +6,7 @@
 
 extern HelpPage zorvHelpPages[kZorvHelpPageCount];
 
-// Fills the table (ZORV's own texts, the store's pages 9 and 23, the error
-// module's page 10) and registers it with the viewer.
+// Fills the table (ZORV's own texts, the auxiliary windows' pages, the
+// store's pages 9 and 23, the error module's page 10) and registers it with
+// the viewer.
 void RegisterZorvHelpPages();

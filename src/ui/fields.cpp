@@ -203,8 +203,11 @@ void NumberFieldRaw(uint8_t x1, uint8_t x2, uint8_t row, int32_t& value, String2
 // ---- Selection bar ------------------------------------------------------------------
 
 void BarInit(uint8_t x1, uint8_t row, uint8_t x2, uint8_t lastRow, uint8_t fg, uint8_t bg) {
-    // Every set-up gets a buffer of its own; lists set their bar up once a run.
+    // A list sets its bar up again each time its key loop is re-entered (after
+    // a cancelled reconfiguration, say): the old buffer goes back to the heap.
     SelectionBar& b = selectionBar;
+    if (b.buffer) HeapFreeMem(b.buffer, b.bufferSize);
+    b.buffer = nullptr;
     b.x1 = x1;
     b.x2 = x2;
     b.row = row;

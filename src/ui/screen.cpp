@@ -34,6 +34,7 @@ struct CursorState {
 };
 
 SavedRect* rectTop = nullptr;
+SavedRect* rectBase = nullptr;  // the entry SaveScreenBase pushed, while it is on the stack
 CursorState* cursorTop = nullptr;
 
 // ---- Video memory access ------------------------------------------------------
@@ -164,6 +165,14 @@ uint8_t CenteredColumn(uint8_t x1, uint8_t x2, const String255& s) {
 
 // ---- Stacks ---------------------------------------------------------------------
 
+// A saved rectangle's cells back to their place on the screen.
+void CopySavedToScreen(const SavedRect& r) {
+    int width = Span(r.x1, r.x2);
+    int height = r.y2 >= r.y1 ? r.y2 - r.y1 + 1 : 0;
+    for (int row = 0; row < height; ++row)
+        CopyToVideo(CellOffset(r.x1, uint8_t(r.y1 + row)), r.buffer + row * width * 2, width);
+}
+
 void FreeRect(SavedRect* r) {
     HeapFreeMem(r->buffer, r->size);
     HeapDelete(r);
@@ -196,6 +205,7 @@ bool PushCurrentCursorState() {
 void InitScreen() {
     // A new start: whatever the stacks held belongs to a heap of the past.
     rectTop = nullptr;
+    rectBase = nullptr;
     cursorTop = nullptr;
     screenInfo.crtcPort = PeekWord(kBiosDataSeg, kBdaCrtcPort);
     screenInfo.statusPort = uint16_t(screenInfo.crtcPort + 6);
@@ -443,7 +453,13 @@ uint8_t OpenWindow(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, uint8_t fg, u
 
 void SaveScreenBase(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2) {
     rectTop = nullptr;  // the previous stack is abandoned, not restored
-    PushScreenRect(x1, y1, x2, y2);
+    rectBase = PushScreenRect(x1, y1, x2, y2) ? nullptr : rectTop;
+}
+
+bool ShowScreenBase() {
+    if (!rectBase) return false;
+    CopySavedToScreen(*rectBase);
+    return true;
 }
 
 bool PushScreenRect(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2) {
@@ -473,11 +489,9 @@ bool PushScreenRect(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2) {
 void PopScreenRect() {
     SavedRect* r = rectTop;
     if (!r) return;
-    int width = Span(r->x1, r->x2);
-    int height = r->y2 >= r->y1 ? r->y2 - r->y1 + 1 : 0;
-    for (int row = 0; row < height; ++row)
-        CopyToVideo(CellOffset(r->x1, uint8_t(r->y1 + row)), r->buffer + row * width * 2, width);
+    CopySavedToScreen(*r);
     rectTop = r->next;
+    if (r == rectBase) rectBase = nullptr;
     FreeRect(r);
 }
 

@@ -111,6 +111,10 @@ uint8_t OpenWindow(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, uint8_t fg, u
 // ---- Saved screen rectangles ---------------------------------------------------------------
 
 void SaveScreenBase(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2);
+// Copies the rectangle SaveScreenBase kept back to the screen and leaves it
+// on the stack (the DOS screen shown again while the program runs); false,
+// and nothing copied, when there is none.
+bool ShowScreenBase();
 bool PushScreenRect(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2);  // true: refused
 void PopScreenRect();
 void PopAllScreenRects();

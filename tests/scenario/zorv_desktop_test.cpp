@@ -185,14 +185,6 @@ TEST(ZorvDesktop, ShiftCtrlAndAltF9ChangeFilesWithoutAReboot) {
     EXPECT_EQ(cfg.find("DSK *"), std::string::npos) << cfg;
 }
 
-TEST(ZorvDesktop, F2ToF8DoNothingYet) {
-    Pc pc = scenario::NewPc();
-    RunResult r = scenario::Run(pc, "ZORV", "dump before F2 F3 F4 F5 F6 Ins Shift-F6 Ctrl-F6 Alt-F6 F7 Space F8 Del "
-                                           "dump after F10 Y");
-    EXPECT_EQ(r.dumps["after"], r.dumps["before"]);
-    EXPECT_EQ(r.status, 0);
-}
-
 }  // namespace
 
 namespace {

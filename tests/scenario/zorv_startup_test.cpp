@@ -64,11 +64,13 @@ std::string ListAttr(const std::string& attrs) { return Row(attrs, 11).substr(5 
 TEST(ZorvStartup, MonochromeScreensAndSlashWUseTheMonochromeColours) {
     Pc colour = scenario::NewPc();
     RunResult c = scenario::Run(colour, "ZORV", "dump desk F10 Y");
-    EXPECT_EQ(FrameAttr(c.attrs["desk"]), "70");  // black on light grey
+    EXPECT_EQ(FrameAttr(c.attrs["desk"]), "7F");  // the light edge: white on light grey
     EXPECT_EQ(ListAttr(c.attrs["desk"]), "9F");   // white on light blue
 
+    // Monochrome colours on a colour screen keep the bevel: the light edge
+    // of black is dark grey.
     RunResult w = scenario::Run(colour, "ZORV /w", "dump desk F10 Y");
-    EXPECT_EQ(FrameAttr(w.attrs["desk"]), "07");
+    EXPECT_EQ(FrameAttr(w.attrs["desk"]), "08");
     EXPECT_EQ(ListAttr(w.attrs["desk"]), "07");
 
     Pc mono = scenario::NewPc();
@@ -85,14 +87,18 @@ TEST(ZorvStartup, SlashWXSelectsMonochromeAndIsThenAnUnknownSwitch) {
     Pc pc = scenario::NewPc();
     RunResult r = scenario::Run(pc, "ZORV /WX", "dump err Esc F10 Y");
     EXPECT_TRUE(ScreenHas(r.dumps["err"], "Zorvidan does not recognize the /WX switch.")) << r.dumps["err"];
-    EXPECT_EQ(FrameAttr(r.attrs["err"]), "07");
+    EXPECT_EQ(FrameAttr(r.attrs["err"]), "08");
 }
 
 TEST(ZorvStartup, CtrlAltDelAndTheBreakKeysDoNothingWhileZorvRuns) {
     Pc pc = scenario::NewPc();
-    RunResult r = scenario::Run(pc, "ZORV", "dump before Ctrl-Alt-Del Ctrl-C dump after Down dump down F10 Y");
+    // Ctrl-Alt-Del reaches the program as a plain Del: the delete command,
+    // which refuses the active configuration.
+    RunResult r = scenario::Run(pc, "ZORV", "dump before Ctrl-Alt-Del dump del Esc Ctrl-C dump after Down dump down "
+                                           "F10 Y");
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_EQ(CountEvents(r.trace, "restart"), 0) << r.trace;
+    EXPECT_TRUE(ScreenHas(r.dumps["del"], "You cannot delete the Active configuration.")) << r.dumps["del"];
     EXPECT_EQ(r.dumps["after"], r.dumps["before"]);
     EXPECT_EQ(r.attrs["after"], r.attrs["before"]);
     EXPECT_NE(r.attrs["down"], r.attrs["before"]) << "keys still work: the bar moved";

@@ -22,7 +22,10 @@ uint8_t PortIn(uint16_t port) {
         case 0x3B5:
             if (port != crtc + 1) return 0xFF;
             // A VGA's CRT controller reads back its registers; so does a
-            // CGA's cursor-location pair (what the snow probe tests).
+            // CGA's cursor-location pair (what the snow probe tests). The
+            // virtual EGA gives nothing back at its data port: a program
+            // finds no CGA there and switches blinking through the BIOS.
+            if (vpc::P().machine.adapter == vpc::AdapterClass::Ega) return 0xFF;
             return b.crtcRegs[b.crtcIndex & 0x1F];
         case 0x3DA:
         case 0x3BA: {

@@ -49,7 +49,7 @@ std::string InternalName(const std::string& word, size_t& nameLength);
 std::string ExpandBatchLine(const std::string& line, const std::vector<std::string>& args,
                             const std::vector<std::string>& environment);
 
-// The prompt text for PROMPT `spec` ($P $G $N $_ $L $B $Q $$ $V $T $D $E $H).
+// The prompt text for PROMPT `format` ($P $G $N $_ $L $B $Q $$ $V $T $D $E $H).
 struct PromptFacts {
     char drive = 'C';
     std::string directory;  // full, e.g. "C:\DOS"; empty when the drive cannot be read
@@ -57,7 +57,7 @@ struct PromptFacts {
     std::string time;       // " 9:05:12.34"
     std::string date;       // "Thu 06-15-1995"
 };
-std::string ExpandPrompt(const std::string& spec, const PromptFacts& facts);
+std::string ExpandPrompt(const std::string& format, const PromptFacts& facts);
 
 // The arguments of an internal command: split at blanks, tabs, commas,
 // semicolons and "=", a "/" starting a new one ("A.TXT/V" gives "A.TXT" and

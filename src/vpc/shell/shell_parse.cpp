@@ -112,15 +112,15 @@ std::string ExpandBatchLine(const std::string& line, const std::vector<std::stri
     return out;
 }
 
-std::string ExpandPrompt(const std::string& spec, const PromptFacts& facts) {
+std::string ExpandPrompt(const std::string& format, const PromptFacts& facts) {
     std::string out;
-    for (size_t i = 0; i < spec.size(); ++i) {
-        if (spec[i] != '$') {
-            out += spec[i];
+    for (size_t i = 0; i < format.size(); ++i) {
+        if (format[i] != '$') {
+            out += format[i];
             continue;
         }
-        if (++i >= spec.size()) break;
-        switch (spec[i] >= 'a' && spec[i] <= 'z' ? char(spec[i] - 32) : spec[i]) {
+        if (++i >= format.size()) break;
+        switch (format[i] >= 'a' && format[i] <= 'z' ? char(format[i] - 32) : format[i]) {
             case 'P':
                 out += facts.directory.empty() ? std::string("Current drive is no longer valid") : facts.directory;
                 break;

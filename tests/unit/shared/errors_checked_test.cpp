@@ -198,6 +198,33 @@ TEST_F(CheckedFiles, ARewriteReplacesTheFileOnlyAtTheClose) {
     EXPECT_EQ(Files('C', "DIR"), (std::vector<std::string>{"FILE.TXT", "OTHER.TXT"}));
 }
 
+TEST_F(CheckedFiles, ANewFileAppearsOnlyWhenItIsComplete) {
+    TextFile f;
+    AssignText(f, "C:\\DIR\\NEW.TXT");
+    Put('C', "DIR/OTHER.TXT", "other");
+    CheckedRewrite(f);
+    CheckedWriteLn(f, "new");
+    EXPECT_FALSE(Exists('C', "DIR/NEW.TXT")) << "not there while it is written";
+    CheckedCloseText(f);
+    EXPECT_EQ(Get('C', "DIR/NEW.TXT"), "new\r\n");
+    EXPECT_EQ(Files('C', "DIR"), (std::vector<std::string>{"NEW.TXT", "OTHER.TXT"}));
+
+    // Cancelled half-way: no file at all, no part of one.
+    IoErrorMode = 2;
+    Key("C");
+    TextFile g;
+    AssignText(g, "A:\\HALF.TXT");
+    CheckedRewrite(g);
+    for (int i = 0; i < 100; ++i) {
+        if (i == 50) Runtime('A').freeBytes = 0;  // the diskette fills up
+        CheckedWriteLn(g, String255(std::string(40, 'h').c_str()));
+    }
+    CheckedCloseText(g);
+    EXPECT_EQ(IoStatus, -1);
+    EXPECT_FALSE(Exists('A', "HALF.TXT"));
+    EXPECT_TRUE(NoSiblingsLeft('A', ""));
+}
+
 TEST_F(CheckedFiles, RecordFilesAreReplacedAtTheCloseToo) {
     IoErrorMode = 2;
     Put('C', "PROG.EXE", "old program");

@@ -233,4 +233,14 @@ TEST(SelectionBarTest, MovesRepaintsAndRestores) {
     EXPECT_EQ(selectionBar.row, 10);
 }
 
+TEST(SelectionBarTest, SettingTheBarUpAgainReusesTheHeap) {
+    StartScreen();
+    BarInit(6, 10, 74, 19, 14, 1);
+    uint32_t afterFirst = HeapMemAvail();
+    for (int i = 0; i < 10; ++i) BarInit(6, 10, 74, 19, 14, 1);
+    EXPECT_EQ(HeapMemAvail(), afterFirst) << "each key-loop entry must not keep the previous bar's buffer";
+    BarInit(6, 10, 40, 19, 14, 1);
+    EXPECT_GT(HeapMemAvail(), afterFirst) << "a narrower bar needs less";
+}
+
 }  // namespace

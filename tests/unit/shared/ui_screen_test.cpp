@@ -46,6 +46,12 @@ TEST(ScreenInit, AdapterFigures) {
     cga.adapter = vpc::AdapterClass::Cga;
     StartScreen(cga);
     EXPECT_TRUE(screenInfo.snowCheck) << "the CGA keeps the value written to the cursor register";
+
+    vpc::MachineConfig ega;
+    ega.adapter = vpc::AdapterClass::Ega;
+    StartScreen(ega);
+    EXPECT_FALSE(screenInfo.snowCheck) << "an EGA has no display combination call and is no CGA either";
+    EXPECT_EQ(screenInfo.videoSegment, 0xB800);
 }
 
 // The window of the edge case: style 1Bh at (5, 3)-(75, 23).
@@ -329,6 +335,17 @@ TEST(ScreenBlink, BrightBackgroundsAndBlinking) {
     cga.adapter = vpc::AdapterClass::Cga;
     StartScreen(cga);
     EnableBrightBackgrounds();  // through the mode-control byte and port 3D8h
+    EXPECT_EQ(vpc::P().bios.blinkEnabled, 0);
+    EXPECT_EQ(PeekByte(kBiosDataSeg, kBdaModeControl) & 0x20, 0);
+    EnableBlinking();
+    EXPECT_EQ(vpc::P().bios.blinkEnabled, 1);
+    EXPECT_EQ(PeekByte(kBiosDataSeg, kBdaModeControl) & 0x20, 0x20);
+
+    // The EGA has no mode-control port: its BIOS switches the blink bit.
+    vpc::MachineConfig ega;
+    ega.adapter = vpc::AdapterClass::Ega;
+    StartScreen(ega);
+    EnableBrightBackgrounds();
     EXPECT_EQ(vpc::P().bios.blinkEnabled, 0);
     EXPECT_EQ(PeekByte(kBiosDataSeg, kBdaModeControl) & 0x20, 0);
     EnableBlinking();

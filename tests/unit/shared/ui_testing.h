@@ -13,6 +13,7 @@
 #include "ui/boxes.h"
 #include "ui/colors.h"
 #include "ui/console.h"
+#include "ui/fields.h"
 #include "ui/help.h"
 #include "ui/screen.h"
 #include "vpc/testing/inprocess.h"
@@ -33,6 +34,7 @@ inline void StartScreen(const vpc::MachineConfig& machine = vpc::MachineConfig{}
     InitHelpContexts();
     RegisterHelpPages(nullptr, 0);
     uiColors = UiColors{};
+    selectionBar = SelectionBar{};  // its buffer was in the old heap
     ExtendedKey = false;
     helpInhibit = false;
     PendingScanCode() = -1;

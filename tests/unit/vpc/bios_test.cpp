@@ -151,6 +151,36 @@ TEST(BiosVideo, TeletypeScrollsAndCursorShapeRoundTrips) {
     EXPECT_EQ(BiosDisplayCombination(), 0x1A);
 }
 
+// What each adapter answers: the display combination and EGA information
+// calls, and the CRT controller's data port after a write to the cursor
+// register (what a program's snow probe reads).
+TEST(BiosVideo, AdaptersAnswerAsTheirKind) {
+    struct Case {
+        vpc::AdapterClass adapter;
+        uint8_t video;
+        uint16_t crtc;
+        uint8_t combination, egaInfo, readBack;
+    } cases[] = {
+        {vpc::AdapterClass::Vga, 3, 0x3D4, 0x1A, 0x03, 0x66},
+        {vpc::AdapterClass::Ega, 3, 0x3D4, 0x00, 0x03, 0xFF},
+        {vpc::AdapterClass::Cga, 3, 0x3D4, 0x00, 0x10, 0x66},
+        {vpc::AdapterClass::Mda, 7, 0x3B4, 0x00, 0x10, 0x66},
+    };
+    for (const Case& c : cases) {
+        vpc::MachineConfig m;
+        m.adapter = c.adapter;
+        m.videoMode = c.video;
+        PowerOn(m);
+        int kind = int(c.adapter);
+        EXPECT_EQ(BiosDisplayCombination(), c.combination) << kind;
+        EXPECT_EQ(BiosEgaInfo(), c.egaInfo) << kind;
+        PortOut(c.crtc, 0x0F);
+        PortOut(uint16_t(c.crtc + 1), 0x66);
+        EXPECT_EQ(PortIn(uint16_t(c.crtc + 1)), c.readBack) << kind;
+        EXPECT_EQ(PortIn(c.crtc == 0x3D4 ? 0x3B5 : 0x3D5), 0xFF) << "the other adapter's port is empty: " << kind;
+    }
+}
+
 TEST(BiosClock, DelayAdvancesVirtualTimeAcrossMidnight) {
     PowerOn();
     vpc::SetVirtualClock(1999, 12, 31, 23, 59, 59);

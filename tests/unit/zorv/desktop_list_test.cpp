@@ -15,6 +15,7 @@
 #include "startup/startup.h"
 #include "ui/colors.h"
 #include "ui/console.h"
+#include "ui/fields.h"
 #include "ui/help.h"
 #include "ui/screen.h"
 #include "vpc/bios/clock.h"
@@ -32,6 +33,7 @@ void MakeDesktop(int count, const std::string& hotkeys = "", uint8_t lowerCase =
     InitScreen();
     ConsoleInit();
     InitHelpContexts();
+    selectionBar = SelectionBar{};  // its buffer was in the old heap
     colorScheme = ShippedColorScheme();
     setupBlock = ShippedSetupBlock();
     setupBlock.setAllowLowerCaseHotkeys(lowerCase);
