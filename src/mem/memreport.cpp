@@ -94,8 +94,6 @@ String255 ModuleField(uint32_t bytes) {
 
 }  // namespace
 
-uint32_t RoundedKb(uint32_t bytes) { return (bytes + 512) / 1024; }
-
 MemSummary MeasureSummary() {
     MemSummary s;
     s.conventionalTotal = ConventionalTotalBytes();

@@ -1,8 +1,8 @@
 // MEM's report: the summary of the memory the running configuration
 // provides, in the form of DOS 6's MEM, and the programs and drivers in
 // conventional and upper memory (MEM /C). Every figure comes from the memory
-// survey, so MEM and ZORV's Information window agree: kilobytes are bytes /
-// 1024 taken to the nearest whole KB, a remainder of exactly 512 counting up.
+// survey and is rounded to KB as ZORV's Information window rounds it
+// (RoundedKb), so the two agree.
 #pragma once
 
 #include <cstdint>
@@ -42,6 +42,3 @@ MemModules MeasureModules(const MemSummary& summary);
 using LineWriter = void (*)(const String255& line);
 void WriteSummary(const MemSummary& s, LineWriter line);
 void WriteClassified(const MemSummary& s, const MemModules& modules, LineWriter line);
-
-// Bytes to KB as the report rounds them.
-uint32_t RoundedKb(uint32_t bytes);

@@ -187,6 +187,11 @@ uint16_t ConventionalLimit() { return uint16_t(uint32_t(BiosConventionalMemoryKb
 
 ShortString<12> OwnProgramName() { return PathNameOfEnvironment(DosOwnEnvironmentSegment()); }
 
+uint16_t RoundedKb(uint32_t bytes) {
+    uint32_t kb = bytes / 1024 + (bytes % 1024 >= 512 ? 1 : 0);
+    return uint16_t(kb > 0xFFFF ? 0xFFFF : kb);
+}
+
 // ---- Conventional memory --------------------------------------------------------------
 
 uint32_t ConventionalTotalBytes() { return uint32_t(BiosConventionalMemoryKb()) * 1024; }

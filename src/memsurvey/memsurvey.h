@@ -80,6 +80,11 @@ uint16_t EmsTotalKb();
 uint16_t EmsUsedKb();
 uint16_t EmsFreeKb();
 
+// Bytes as whole KB as the memory tables show them (ZORV's Information
+// window, MEM): to the nearest, a remainder of exactly 512 bytes counting
+// up (the HMA's 65,520 bytes are 64 KB). At most 65,535.
+uint16_t RoundedKb(uint32_t bytes);
+
 // The master environment block (offset 0); null when none is found, for
 // example inside a secondary command interpreter.
 FarPtr FindMasterEnvironment();

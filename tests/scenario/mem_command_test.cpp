@@ -172,6 +172,26 @@ TEST(MemCommand, ClassifiedListsTheProgramsAndDriversThatHoldMemory) {
     EXPECT_NE(report.find("  MS-DOS is resident in the high memory area."), std::string::npos) << report;
 }
 
+TEST(MemCommand, AgreesWithZorvsInformationWindow) {
+    Pc pc = scenario::NewPc(true);
+    scenario::RunResult zorv = scenario::Run(pc, "ZORV", "wait 1 F5 wait 1 dump info Esc Esc \"y\"");
+    ASSERT_EQ(zorv.status, 0) << zorv.output;
+    std::string info = zorv.dumps["info"];
+    std::string report = Mem(pc, "");
+    // The window's rows: total, used, free, largest in KB.
+    std::vector<long> conventional = Row(info.substr(info.find("Conventional (DOS)")), "Conventional (DOS)");
+    std::vector<long> upper = Row(info.substr(info.find("Upper (UMB)")), "Upper (UMB)");
+    std::vector<long> extended = Row(info.substr(info.find("Extended (XMS)")), "Extended (XMS)");
+    ASSERT_EQ(conventional.size(), 4u) << info;
+    ASSERT_EQ(upper.size(), 4u) << info;
+    ASSERT_EQ(extended.size(), 4u) << info;
+    EXPECT_EQ(Row(report, "Conventional"), (std::vector<long>(conventional.begin(), conventional.begin() + 3))) << report;
+    EXPECT_EQ(Row(report, "Upper"), (std::vector<long>(upper.begin(), upper.begin() + 3))) << report;
+    EXPECT_EQ(Row(report, "Extended (XMS)"), (std::vector<long>(extended.begin(), extended.begin() + 3))) << report;
+    EXPECT_EQ(Row(report, "Largest executable program size")[0], conventional[3]) << report;
+    EXPECT_EQ(Row(report, "Largest free upper memory block")[0], upper[3]) << report;
+}
+
 TEST(MemCommand, SwitchesPagingAndHelp) {
     Pc pc = MemPc(kConfigs[0]);
     scenario::RunResult paged = scenario::Run(pc, "MEM /C /P", "dump page Space");

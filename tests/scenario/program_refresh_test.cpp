@@ -128,7 +128,10 @@ TEST(ProgramRefresh, TheNextPowerOnRunsTheNewZorvWithTheOldSettings) {
     scenario::RunResult desk = scenario::Run(pc, "ZORV", "wait 1 dump desk Esc \"y\"");
     EXPECT_EQ(desk.output, "") << "nothing left to update";
     ASSERT_EQ(desk.attrs.count("desk"), 1u) << desk.output;
-    EXPECT_EQ(desk.attrs["desk"].substr(0, 2), "1E") << desk.attrs["desk"].substr(0, 80);
+    // The desktop's top row: all on the blue background, the text yellow.
+    std::string top = desk.attrs["desk"].substr(0, 160);
+    for (size_t i = 0; i < top.size(); i += 2) EXPECT_EQ(top[i], '1') << top;
+    EXPECT_TRUE(Has(top, "1E")) << top;
     EXPECT_TRUE(Has(desk.dumps["desk"], "Zorvidan(TM) 1.5"));
 }
 
