@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 
@@ -12,6 +13,9 @@
 
 #ifndef ZV_PROGRAM_DIR_FROM_BIN
 #define ZV_PROGRAM_DIR_FROM_BIN "../lib/zorvidan"
+#endif
+#ifndef ZV_VERSION
+#define ZV_VERSION "unknown"
 #endif
 
 namespace zorvpc {
@@ -54,8 +58,10 @@ std::string ExecutableDir() {
 std::string ProgramFolder(std::string& error) {
     std::string here = ExecutableDir();
     const std::string candidates[] = {here, here + "/" + ZV_PROGRAM_DIR_FROM_BIN};
-    for (const std::string& dir : candidates)
-        if (IsFile(dir + "/ZORV.EXE")) return dir;
+    for (const std::string& dir : candidates) {
+        char real[PATH_MAX];
+        if (IsFile(dir + "/ZORV.EXE")) return realpath(dir.c_str(), real) ? std::string(real) : dir;
+    }
     error = "the DOS programs (ZORV.EXE, INSTALL.EXE, MEM.EXE) are neither beside zorvpc in " + here + " nor in " +
             candidates[1] + " (build them, or install zorvpc with cmake --install)";
     return std::string();
@@ -82,12 +88,17 @@ bool ReadHostFile(const std::string& path, std::vector<uint8_t>& data) {
 std::string BuildIdOf(const std::vector<uint8_t>& d) {
     // ELF64, little-endian: the notes of the PT_NOTE segments.
     if (d.size() < 64 || std::memcmp(d.data(), "\x7F" "ELF", 4) != 0 || d[4] != 2 || d[5] != 1) return {};
+    // Every offset and size comes from the file: each is checked against
+    // what is left of it before it is added to anything.
     uint64_t phoff = Get(d, 32, 8), phentsize = Get(d, 54, 2), phnum = Get(d, 56, 2);
+    if (phentsize < 56 || phoff > d.size()) return {};
     for (uint64_t i = 0; i < phnum; ++i) {
+        if (i * phentsize > d.size() - phoff || d.size() - phoff - i * phentsize < 56) break;
         uint64_t ph = phoff + i * phentsize;
-        if (phentsize < 56 || ph + 56 > d.size() || Get(d, size_t(ph), 4) != 4) continue;  // PT_NOTE
-        uint64_t at = Get(d, size_t(ph + 8), 8), end = at + Get(d, size_t(ph + 32), 8);
-        if (end > d.size() || end < at) continue;
+        if (Get(d, size_t(ph), 4) != 4) continue;  // PT_NOTE
+        uint64_t at = Get(d, size_t(ph + 8), 8), size = Get(d, size_t(ph + 32), 8);
+        if (at > d.size() || size > d.size() - at) continue;
+        uint64_t end = at + size;
         while (at + 12 <= end) {
             uint64_t nameSize = Get(d, size_t(at), 4), descSize = Get(d, size_t(at + 4), 4),
                      type = Get(d, size_t(at + 8), 4);
@@ -132,6 +143,21 @@ std::string BuildIdentity(const std::string& folder, std::vector<std::string>& p
     char text[17];
     std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
     return std::string(text, 12);
+}
+
+int PrintVersion() {
+    std::printf("zorvpc (Zorvidan) %s\n", ZV_VERSION);
+    std::string error, folder = ProgramFolder(error);
+    std::vector<std::string> parts;
+    std::string identity = folder.empty() ? std::string() : BuildIdentity(folder, parts, error);
+    if (identity.empty()) {
+        std::fprintf(stderr, "zorvpc: %s\n", error.c_str());
+        return 2;
+    }
+    std::printf("build %s\n", identity.c_str());
+    for (const std::string& part : parts) std::printf("  %s\n", part.c_str());
+    std::printf("programs in %s\n", folder.c_str());
+    return 0;
 }
 
 }  // namespace zorvpc

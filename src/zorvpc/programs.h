@@ -35,6 +35,11 @@ std::string ProgramNameOf(const std::vector<uint8_t>& file);
 // message when a program cannot be read.
 std::string BuildIdentity(const std::string& folder, std::vector<std::string>& parts, std::string& error);
 
+// `zorvpc --version`: the product version, the build identity with each
+// program's build ID, and the program folder. 0, or 2 when the programs
+// cannot be read.
+int PrintVersion();
+
 // A whole host file; false when it cannot be read.
 bool ReadHostFile(const std::string& path, std::vector<uint8_t>& data);
 

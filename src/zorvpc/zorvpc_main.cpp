@@ -29,39 +29,16 @@
 #include "zorvpc/programs.h"
 #include "zorvpc/refresh.h"
 #include "zorvpc/screen_text.h"
+#include "zorvpc/usage.h"
 
 namespace {
 
 constexpr int kStatusUsage = 2;     // bad arguments, no PC, bad machine.ini: nothing started
 constexpr int kStatusRunError = 3;  // the PC powered off with an error
 
-const char kUsage[] =
-    "usage: zorvpc [boot] [DIR]                 switch the PC in DIR on in this terminal\n"
-    "       zorvpc run [DIR] [OPTIONS] -- LINE  switch it on headless and type LINE at its prompt\n"
-    "       zorvpc new DIR [--installed]        make a PC in DIR from the built-in template\n"
-    "       zorvpc --help                       this text\n"
-    "\n"
-    "Without DIR, zorvpc uses the default PC in $XDG_DATA_HOME/zorvidan/pc\n"
-    "(~/.local/share/zorvidan/pc), made on first use with Zorvidan installed.\n"
-    "\n"
-    "Options of run:\n"
-    "  --keys FILE     key script typed after LINE (docs/key-scripts.md)\n"
-    "  --dumps DIR     folder for the screen dumps the script asks for\n"
-    "  --screen FILE   write the last screen to FILE\n"
-    "  --quiet         leave the last screen out of the standard output\n"
-    "  --trace FILE    write a trace of boots, programs, exits and restarts\n"
-    "  --hold-shift    hold the Shift key down from power-on\n"
-    "  --time HH:MM:SS, --date YYYY-MM-DD   the virtual clock at power-on\n"
-    "\n"
-    "run writes the PC's last screen to standard output as text (trailing\n"
-    "blanks and empty lines left out) unless --quiet is given.\n"
-    "The exit status of run is the DOS exit code of the program LINE started\n"
-    "(0 when the PC restarted instead). zorvpc itself fails with status 2 when\n"
-    "nothing could be started and 3 when the PC stopped with an error.\n";
-
 int Usage(const std::string& complaint) {
     if (!complaint.empty()) std::fprintf(stderr, "zorvpc: %s\n", complaint.c_str());
-    std::fputs(kUsage, complaint.empty() ? stdout : stderr);
+    std::fputs(zorvpc::UsageText().c_str(), complaint.empty() ? stdout : stderr);
     return complaint.empty() ? 0 : kStatusUsage;
 }
 
@@ -223,6 +200,7 @@ int main(int argc, char** argv) {
     }
     const std::string& verb = args[0];
     if (verb == "--help" || verb == "-h" || verb == "help") return Usage("");
+    if (verb == "--version") return zorvpc::PrintVersion();
     if (verb == "new") {
         std::string dir;
         bool installed = false;
