@@ -67,13 +67,14 @@ std::string ProgramFolder(std::string& error) {
     return std::string();
 }
 
-bool ReadHostFile(const std::string& path, std::vector<uint8_t>& data) {
+bool ReadHostFile(const std::string& path, std::vector<uint8_t>& data, size_t limit) {
     int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
     data.clear();
     uint8_t buffer[65536];
-    for (;;) {
-        ssize_t n = read(fd, buffer, sizeof buffer);
+    while (data.size() < limit) {
+        size_t want = limit - data.size() < sizeof buffer ? limit - data.size() : sizeof buffer;
+        ssize_t n = read(fd, buffer, want);
         if (n < 0) {
             close(fd);
             return false;
@@ -133,7 +134,10 @@ std::string BuildIdentity(const std::string& folder, std::vector<std::string>& p
     for (const char* file : vpc::kProgramFiles) {
         std::vector<uint8_t> data;
         std::string id;
-        if (!ReadHostFile(folder + "/" + file, data) || (id = BuildIdOf(data)).empty()) {
+        std::string path = folder + "/" + file;
+        if (ReadHostFile(path, data, kBuildIdHead)) id = BuildIdOf(data);
+        if (id.empty() && ReadHostFile(path, data)) id = BuildIdOf(data);
+        if (id.empty()) {
             error = "cannot read the build ID of " + folder + "/" + file;
             return {};
         }

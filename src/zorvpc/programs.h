@@ -10,6 +10,7 @@
 // and its name ("ZVPC-PROGRAM-NAME=ZORV.EXE;", put in by the build).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -40,7 +41,11 @@ std::string BuildIdentity(const std::string& folder, std::vector<std::string>& p
 // cannot be read.
 int PrintVersion();
 
-// A whole host file; false when it cannot be read.
-bool ReadHostFile(const std::string& path, std::vector<uint8_t>& data);
+// A host file, whole or its first `limit` bytes; false when it cannot be read.
+bool ReadHostFile(const std::string& path, std::vector<uint8_t>& data, size_t limit = SIZE_MAX);
+
+// The part of a program file that holds its build ID (its ELF headers and
+// the note behind them, at the start of the file).
+constexpr size_t kBuildIdHead = 8192;
 
 }  // namespace zorvpc

@@ -1,5 +1,6 @@
 #include "zorvpc/refresh.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "config/prepare/exeprep.h"
@@ -13,14 +14,16 @@ namespace {
 
 constexpr uint16_t kChunk = 32768;
 
-bool ReadDosFile(const char* path, std::vector<uint8_t>& data, uint16_t& error) {
+// A DOS file, whole or its first `limit` bytes.
+bool ReadDosFile(const char* path, std::vector<uint8_t>& data, uint16_t& error, size_t limit = SIZE_MAX) {
     DosHandle h = 0;
     if ((error = DosOpen(path, kOpenRead, h)) != 0) return false;
     data.clear();
     static uint8_t buffer[kChunk];
-    for (;;) {
+    while (data.size() < limit) {
         uint16_t got = 0;
-        if ((error = DosRead(h, buffer, kChunk, got)) != 0) break;
+        size_t want = limit - data.size() < kChunk ? limit - data.size() : kChunk;
+        if ((error = DosRead(h, buffer, uint16_t(want), got)) != 0) break;
         if (got == 0) break;
         data.insert(data.end(), buffer, buffer + got);
     }
@@ -99,12 +102,18 @@ RefreshResult RefreshPrograms(const std::string& programFolder) {
     for (const vpc::TemplateProgram& program : vpc::kTemplatePrograms) {
         uint8_t attributes = 0;
         if (DosGetAttributes(program.dosPath, attributes) != 0) continue;  // not on this PC (or drive not ready)
+        // The build IDs first, from the files' starts: most power-ons end there.
         std::vector<uint8_t> built, copy;
         uint16_t error = 0;
-        if (!ReadHostFile(programFolder + "/" + program.file, built) ||
-            !ReadDosFile(program.dosPath, copy, error))
+        if (!ReadHostFile(programFolder + "/" + program.file, built, kBuildIdHead) ||
+            !ReadDosFile(program.dosPath, copy, error, kBuildIdHead))
             continue;
         std::string builtId = BuildIdOf(built), copyId = BuildIdOf(copy);
+        if (!builtId.empty() && builtId == copyId) continue;
+        if (!ReadHostFile(programFolder + "/" + program.file, built) || !ReadDosFile(program.dosPath, copy, error))
+            continue;
+        builtId = BuildIdOf(built);
+        copyId = BuildIdOf(copy);
         if (builtId.empty() || copyId.empty() || builtId == copyId) continue;
         if (ProgramNameOf(copy) != program.file) continue;  // another program under this name
         Buffer from{&copy}, to{&built};
