@@ -10,7 +10,7 @@
 # Inside src/vpc/ every layer (bios, dos, fs, memory, shell, term) builds on
 # machine/, never the reverse: machine/ takes from the layers only their
 # records in the RAM image (<layer>/state.h, plain records that include no
-# header of the PC), except machine/boot and machine/template, which put a PC
+# header of the PC), except machine/boot* and machine/template, which put a PC
 # together out of every layer and which no layer includes. The in-process
 # test PC (testing/) is included by tests only.
 set -u
@@ -50,12 +50,12 @@ check "The virtual PC including program code or the tool (it uses src/platform o
     "$(echo "$vpc" | grep -vE ':(platform|vpc)/[^:]*$' | grep -vE "^$src/vpc/[^:]*:[0-9]+:[^/]+$")"
 
 check "machine/ including a layer above it (only the layers' state.h records)" \
-    "$(echo "$vpc" | grep -E "^$src/vpc/machine/" | grep -vE "^$src/vpc/machine/(boot|template)\.(h|cpp):" |
+    "$(echo "$vpc" | grep -E "^$src/vpc/machine/" | grep -vE "^$src/vpc/machine/(boot[a-z_]*|template)\.(h|cpp):" |
         grep -E ':vpc/' | grep -vE ':vpc/(machine/[^/]+|[a-z]+/state\.h)$')"
 
 check "A layer including machine/boot or machine/template (they sit on top)" \
-    "$(echo "$vpc" | grep -vE "^$src/vpc/machine/(boot|template)\.(h|cpp):" |
-        grep -E ':vpc/machine/(boot|template)\.h$')"
+    "$(echo "$vpc" | grep -vE "^$src/vpc/machine/(boot[a-z_]*|template)\.(h|cpp):" |
+        grep -E ':vpc/machine/(boot[a-z_]*|template)\.h$')"
 
 check "A RAM record (state.h) including a header of the PC" \
     "$(echo "$vpc" | grep -E "^$src/vpc/[a-z]+/state\.h:" | grep -E ':vpc/')"

@@ -244,7 +244,7 @@ std::string ManPage(const std::string& keyScripts, const std::string& version) {
            "the default PC; \\fBmachine.ini\\fR in a PC's folder describes it, \\fBdrives/A\\fR, \\fBdrives/C\\fR "
            "... are its drives\n"
            ".TP\n\\fI../lib/zorvidan\\fR beside the \\fBzorvpc\\fR program\n"
-           "ZORV.EXE, INSTALL.EXE and MEM.EXE, the DOS programs zorvpc puts on PCs\n"
+           "ZORV.EXE, INSTALL.EXE, ZVIMPORT.EXE and MEM.EXE, the DOS programs zorvpc puts on PCs\n"
            ".SH \"SEE ALSO\"\n"
            "The documents in \\fI/usr/share/doc/zorvidan\\fR (or \\fIshare/doc/zorvidan\\fR of the installation): "
            "\\fBmachine\\-ini.md\\fR (a PC's hardware, its DOS commands), \\fBmemory.md\\fR (what CONFIG.SYS does "

@@ -62,7 +62,7 @@ std::string ProgramFolder(std::string& error) {
         char real[PATH_MAX];
         if (IsFile(dir + "/ZORV.EXE")) return realpath(dir.c_str(), real) ? std::string(real) : dir;
     }
-    error = "the DOS programs (ZORV.EXE, INSTALL.EXE, MEM.EXE) are neither beside zorvpc in " + here + " nor in " +
+    error = "the DOS programs (ZORV.EXE, INSTALL.EXE, ZVIMPORT.EXE, MEM.EXE) are neither beside zorvpc in " + here + " nor in " +
             candidates[1] + " (build them, or install zorvpc with cmake --install)";
     return std::string();
 }

@@ -1,5 +1,6 @@
-// The DOS programs zorvpc puts on PCs (ZORV.EXE, INSTALL.EXE, MEM.EXE): the
-// folder they are in, and which build and which program a file is.
+// The DOS programs zorvpc puts on PCs (ZORV.EXE, INSTALL.EXE, ZVIMPORT.EXE,
+// MEM.EXE): the folder they are in, and which build and which program a
+// file is.
 //
 // A build tree has them beside zorvpc (build/default/bin); an installed
 // zorvpc finds them in PREFIX/lib/zorvidan, relative to its own location.
@@ -31,7 +32,7 @@ std::string BuildIdOf(const std::vector<uint8_t>& file);
 std::string ProgramNameOf(const std::vector<uint8_t>& file);
 
 // The identity of the build of the programs in `folder`: 12 hex digits
-// made from the build IDs of ZORV.EXE, INSTALL.EXE and MEM.EXE, each
+// made from the build IDs of the programs (kProgramFiles), each
 // program's ID beside it in `parts` ("ZORV.EXE 3f2a..."). Empty with a
 // message when a program cannot be read.
 std::string BuildIdentity(const std::string& folder, std::vector<std::string>& parts, std::string& error);

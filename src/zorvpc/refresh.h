@@ -1,7 +1,7 @@
 // Programs that follow the build: at power-on, the copies of ZORV.EXE,
-// INSTALL.EXE and MEM.EXE that the template put on a PC are replaced by the
-// program folder's when they are another build of the same program, so
-// that a rebuild reaches every PC. A ZORV.EXE keeps its settings blocks
+// INSTALL.EXE, ZVIMPORT.EXE and MEM.EXE that the template put on a PC are
+// replaced by the program folder's when they are another build of the same
+// program, so that a rebuild reaches every PC. A ZORV.EXE keeps its settings blocks
 // (colours, setup, recorded stamps, offsets): they are carried into the new
 // file. A copy that is not one of these programs (another file under the
 // same name) is left alone, and so is every copy of a PC whose machine.ini

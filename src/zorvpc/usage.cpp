@@ -16,7 +16,7 @@ const int kUsageCommandCount = int(sizeof kUsageCommands / sizeof kUsageCommands
 const char* const kUsageNotes[] = {
     "Without DIR, zorvpc uses the default PC in $XDG_DATA_HOME/zorvidan/pc "
     "(~/.local/share/zorvidan/pc), made on first use with Zorvidan installed.",
-    "At every power-on zorvpc replaces the PC's copies of ZORV.EXE, INSTALL.EXE and MEM.EXE that are of "
+    "At every power-on zorvpc replaces the PC's copies of ZORV.EXE, INSTALL.EXE, ZVIMPORT.EXE and MEM.EXE that are of "
     "another build than its own, keeping ZORV's settings, unless the PC's machine.ini says pin-programs = yes.",
 };
 const int kUsageNoteCount = int(sizeof kUsageNotes / sizeof kUsageNotes[0]);

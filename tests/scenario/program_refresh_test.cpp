@@ -13,6 +13,7 @@
 
 #include "../support/scenario.h"
 #include "config/settings_layout.h"
+#include "vpc/machine/template.h"
 #include "zorvpc/programs.h"
 
 namespace {
@@ -43,11 +44,14 @@ size_t BlockAt(const std::string& exe, SettingsBlockRef block) {
     return at == std::string::npos ? 0 : at;
 }
 
-// An older build of the programs: this build's zorvpc, INSTALL.EXE and
-// MEM.EXE beside a ZORV.EXE with another build ID and another version text.
+// An older build of the programs: this build's zorvpc and programs beside
+// a ZORV.EXE with another build ID and another version text.
 std::string OlderBuild() {
     std::string dir = scenario::TempDir("older");
-    for (const char* file : {"zorvpc", "INSTALL.EXE", "MEM.EXE"}) {
+    std::vector<std::string> files = {"zorvpc"};
+    for (const char* file : vpc::kProgramFiles)
+        if (std::string(file) != "ZORV.EXE") files.push_back(file);
+    for (const std::string& file : files) {
         scenario::WriteFile(dir + "/" + file, scenario::ReadFile(scenario::BinPath(file)));
         chmod((dir + "/" + file).c_str(), 0755);
     }

@@ -72,7 +72,8 @@ TEST_F(TermRun, VerWithADumpAfterIt) {
     std::vector<std::string> trace = Lines(r.trace);
     ASSERT_GE(trace.size(), 2u) << r.trace;
     EXPECT_EQ(trace.front(), "1995-06-15 09:00:00.00 boot");
-    EXPECT_EQ(trace.back().substr(11), "09:00:00.00 poweroff");
+    // The boot's two seconds for F5 and F8 are the only time that passed.
+    EXPECT_EQ(trace.back().substr(11), "09:00:02.00 poweroff");
 }
 
 TEST_F(TermRun, VirtualTimeCrossesMidnight) {
@@ -86,7 +87,8 @@ TEST_F(TermRun, VirtualTimeCrossesMidnight) {
     std::vector<std::string> trace = Lines(r.trace);
     ASSERT_GE(trace.size(), 2u) << r.trace;
     EXPECT_EQ(trace.front(), "1999-12-31 23:59:58.00 boot");
-    EXPECT_EQ(trace.back().rfind("2000-01-01 00:00:03", 0), 0u) << r.trace;
+    // Two seconds for F5 and F8 at the boot, then the script's five.
+    EXPECT_EQ(trace.back().rfind("2000-01-01 00:00:05", 0), 0u) << r.trace;
     EXPECT_NE(trace.back().find(" poweroff"), std::string::npos);
 }
 

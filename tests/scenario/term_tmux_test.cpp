@@ -13,6 +13,7 @@ protected:
     void SetUp() override {
         if (!tmux::Available()) GTEST_SKIP() << "tmux is not installed (CI installs it)";
         pc_ = scenario::NewPc(false);
+        scenario::SkipStartupMoment(pc_);
         scenario::WriteFile(scenario::HostPath(pc_, "C:\\TERMDEMO.EXE"),
                             scenario::ReadFile(scenario::BinPath("TERMDEMO.EXE")));
         std::string chmod = "chmod +x ";

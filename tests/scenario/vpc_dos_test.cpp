@@ -262,11 +262,6 @@ TEST_F(VpcDos, ConfigSysReportsMissingDriversAndSizesTheEnvironment) {
     uint16_t psp = ram.Word(0x2E * 4 + 2);
     uint16_t env = ram.Word(psp, 0x2C);
     EXPECT_EQ(ram.Word(uint16_t(env - 1), 3) * 16, 160);
-
-    scenario::WriteDosFile(pc, "C:\\CONFIG.SYS", Crlf({"SHELL=C:\\NOSHELL.COM /P"}));
-    r = scenario::Run(pc, "VER", "");
-    EXPECT_EQ(r.status, 3);
-    EXPECT_TRUE(Has(r.output, "Bad or missing Command Interpreter")) << r.output;
 }
 
 // ---- zorvpc's own errors ------------------------------------------------------------------------

@@ -170,6 +170,7 @@ TEST(ZorvColors, BrightBackgroundsOnVgaCgaAndEga) {
     for (const char* adapter : {"vga", "cga", "ega"}) {
         Pc pc = scenario::NewPc();
         scenario::SetMachineIni(pc, "machine", "adapter", adapter);
+        scenario::SkipStartupMoment(pc);
         tmux::Session s(scenario::TempDir("tmux"));
         std::string command = tmux::Quote(scenario::BinPath("zorvpc")) + " " + tmux::Quote(pc.dir) +
                               "; echo \"zorvpc ended: $?\"; sleep 60";

@@ -1,6 +1,7 @@
 #include "scenario.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -169,6 +170,16 @@ void WriteDosFile(const Pc& pc, const std::string& dosPath, const std::string& c
 }
 
 bool DosFileExists(const Pc& pc, const std::string& dosPath) { return IsFile(HostPath(pc, dosPath)); }
+
+void SkipStartupMoment(const Pc& pc) {
+    std::string path = HostPath(pc, "C:\\CONFIG.SYS");
+    struct stat before {};
+    bool had = stat(path.c_str(), &before) == 0;
+    WriteDosFile(pc, "C:\\CONFIG.SYS", "SWITCHES=/F\r\n" + ReadDosFile(pc, "C:\\CONFIG.SYS"));
+    if (!had) return;
+    struct timespec times[2] = {before.st_atim, before.st_mtim};
+    utimensat(AT_FDCWD, path.c_str(), times, 0);
+}
 
 void SetMachineIni(const Pc& pc, const std::string& section, const std::string& key, const std::string& value) {
     std::string path = pc.dir + "/machine.ini";

@@ -57,6 +57,12 @@ bool DosFileExists(const Pc& pc, const std::string& dosPath);
 // and `key = value`.
 void SetMachineIni(const Pc& pc, const std::string& section, const std::string& key, const std::string& value);
 
+// Puts SWITCHES=/F at the top of the PC's C:\CONFIG.SYS, keeping the file's
+// date and time (so ZORV sees no change): in a real terminal the two
+// seconds of the start-up for F5 and F8 are real, and a test in tmux has no
+// use for them.
+void SkipStartupMoment(const Pc& pc);
+
 // Host-side file helpers.
 std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& content);

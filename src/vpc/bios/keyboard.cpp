@@ -134,7 +134,8 @@ bool PollAndDeliver() {
 void DeliverHostKey(const HostKey& key) {
     BiosState& b = P().bios;
     current = key;
-    uint8_t base = uint8_t(b.heldShift & 0x0F);
+    // The lock states (bits 4 to 7: Scroll, Num, Caps Lock, Insert) stay as they are.
+    uint8_t base = uint8_t((b.heldShift & 0x0F) | (PeekByte(kBiosDataSeg, kBdaShiftFlags) & 0xF0));
     PokeByte(kBiosDataSeg, kBdaShiftFlags, uint8_t(base | key.shift));
     b.port60 = key.scan;
     Regs regs;

@@ -397,9 +397,12 @@ void Parser::DriveKey(uint32_t line, const std::string& key, const std::string& 
             d.sizeBytes = bytes;
         else
             d.freeBytes = bytes;
-    } else if (key == "media" || key == "write-protected" || key == "not-ready") {
+    } else if (key == "media" || key == "write-protected" || key == "not-ready" || key == "bootable") {
         if (!FirstTime(line, key)) return;
-        uint8_t* target = key == "media" ? &d.mediaPresent : key == "write-protected" ? &d.writeProtected : &d.notReady;
+        uint8_t* target = key == "media"             ? &d.mediaPresent
+                          : key == "write-protected" ? &d.writeProtected
+                          : key == "bootable"        ? &d.bootable
+                                                     : &d.notReady;
         if (!ParseBool(value, *target))
             Error(line, "'" + key + "'" + where + " must be yes or no, not '" + Shown(value) + "'");
     } else if (key == "read-error" || key == "write-error") {
@@ -449,6 +452,8 @@ void Parser::Finish(bool checkFolders) {
         if (d.kind == DriveKind::None) continue;  // its kind line was reported
         if (d.kind == DriveKind::Hard && (!d.mediaPresent || d.writeProtected))
             Error(dl.section, "drive " + name + " is a hard drive: 'media' and 'write-protected' are for diskettes");
+        if (d.bootable && (d.kind != DriveKind::Diskette || d.letter != 'A'))
+            Error(dl.section, "drive " + name + " cannot be 'bootable': the BIOS boots from a diskette in A: only");
         if (d.sizeBytes >= 0 && d.freeBytes > d.sizeBytes)
             Error(dl.section, "drive " + name + " has more free space than its size");
         if (!dl.oemGiven) std::memcpy(d.oemName, m.oemName, sizeof d.oemName);

@@ -23,6 +23,7 @@ struct DriveConfig {
     char hostDir[512] = {};        // absolute host directory holding the drive's files
     uint8_t mediaPresent = 1;      // diskettes only: a diskette is in the drive
     uint8_t writeProtected = 0;    // diskettes only
+    uint8_t bootable = 0;          // drive A: only: its diskette is system-formatted, the BIOS boots from it
     uint8_t notReady = 0;          // the drive answers "not ready" to everything
     int64_t sizeBytes = -1;        // total size; -1: the host file system's
     int64_t freeBytes = -1;        // free space at power-on; -1: the host file system's

@@ -176,7 +176,7 @@ bool WriteFile(const std::string& path, const std::string& content, mode_t mode,
 bool CopyExecutable(const std::string& from, const std::string& to, std::string& error) {
     std::ifstream in(from, std::ios::binary);
     if (!in) {
-        error = "cannot read " + from + " (build ZORV.EXE, INSTALL.EXE and MEM.EXE beside zorvpc first)";
+        error = "cannot read " + from + " (build ZORV.EXE, INSTALL.EXE, ZVIMPORT.EXE and MEM.EXE beside zorvpc first)";
         return false;
     }
     std::ostringstream data;
@@ -202,6 +202,7 @@ const TemplateProgram kTemplatePrograms[kTemplateProgramCount] = {
     {"MEM.EXE", "drives/C/DOS/MEM.EXE", "C:\\DOS\\MEM.EXE", false},
     {"ZORV.EXE", "drives/C/ZORV/ZORV.EXE", "C:\\ZORV\\ZORV.EXE", true},
     {"INSTALL.EXE", "drives/C/ZORV/INSTALL.EXE", "C:\\ZORV\\INSTALL.EXE", true},
+    {"ZVIMPORT.EXE", "drives/C/ZORV/ZVIMPORT.EXE", "C:\\ZORV\\ZVIMPORT.EXE", true},
 };
 
 const char* TemplateMachineIni() { return kMachineIni; }

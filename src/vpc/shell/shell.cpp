@@ -767,9 +767,20 @@ std::string InternalName(const std::string& word, size_t& nameLength) {
     return command ? command->name : std::string();
 }
 
-[[noreturn]] void RunPrimary(const ShellLine& line) {
+[[noreturn]] void RunPrimary(const ShellLine& line, const std::vector<std::string>& environment, bool runAutoexec) {
     EndRedirection();  // a restart can come in the middle of a redirected command
-    const std::vector<std::string> strings = {"COMSPEC=" + line.comspec};
+    // What does not fit beside COMSPEC is left out, as DOS says.
+    std::vector<std::string> strings;
+    uint32_t bytes = uint32_t(line.comspec.size()) + 10;
+    for (const std::string& s : environment) {
+        bytes += uint32_t(s.size()) + 1;
+        if (bytes > line.envBytes) {
+            OutLine("Out of environment space");
+            break;
+        }
+        strings.push_back(s);
+    }
+    strings.push_back("COMSPEC=" + line.comspec);
     if (!CreatePrimaryShell(line.comspec, line.envBytes, strings, int32_t(getpid()))) {
         OutLine("Insufficient memory for the command interpreter");
         RequestPowerOff("not enough memory for the command interpreter");
@@ -778,7 +789,7 @@ std::string InternalName(const std::string& word, size_t& nameLength) {
     in.primary = true;
     in.permanent = true;
     std::string autoexec = std::string(1, P().machine.bootDrive) + ":\\AUTOEXEC.BAT";
-    bool ranAutoexec = line.permanent && IsFile(autoexec);
+    bool ranAutoexec = runAutoexec && line.permanent && IsFile(autoexec);
     if (ranAutoexec) StartBatch(in, autoexec, autoexec, "", false);
     bool record = !commandLineTaken;
     commandLineTaken = true;

@@ -22,8 +22,11 @@ ShellLine ParseShellLine(const std::string& text, char bootDrive);
 
 // The primary interpreter: its blocks, the master environment and INT 2Eh,
 // AUTOEXEC.BAT, then the prompt loop. Runs until the PC restarts or powers
-// off (unwinding through vpc::PowerSwitchUnwind).
-[[noreturn]] void RunPrimary(const ShellLine& line);
+// off (unwinding through vpc::PowerSwitchUnwind). `environment`: the
+// strings CONFIG.SYS set (CONFIG= and SET lines), before COMSPEC; with
+// `runAutoexec` false (F5, or no at F8) AUTOEXEC.BAT does not run.
+[[noreturn]] void RunPrimary(const ShellLine& line, const std::vector<std::string>& environment = {},
+                             bool runAutoexec = true);
 
 // A secondary interpreter in the program this process now is (its PSP and
 // the environment copy DOS EXEC made): moves its environment behind itself,

@@ -107,6 +107,7 @@ bool PrepareFile(const std::string& path, const char* what, std::string& error) 
 }
 
 std::string WaitingProgram() {
+    if (P().term.startupReading) return "the start-up";
     const DosState& d = P().dos;
     if (d.processCount == 0) return "the PC";
     const char* path = d.processes[d.processCount - 1].path;
@@ -150,6 +151,29 @@ bool ScriptUsedUp(HostWait how) {
     return false;
 }
 
+// Whether the start-up may take the script's next event: on the first boot
+// only those before the `prompt` mark; at the F5/F8 moment only an F5 or F8
+// that comes next (anything else stays for whatever reads keys later).
+bool StartupGetsNext(const TermState& t) {
+    if (t.scriptPos >= t.scriptCount) return false;
+    if (!t.promptReached && t.scriptPos >= t.startupKeys) return false;
+    if (t.startupReading != uint8_t(StartupKeys::Moment)) return true;
+    const ScriptEvent& e = t.script[t.scriptPos];
+    return e.op == ScriptOp::Key && e.key.ch == 0 && (e.key.bufferScan == 0x3F || e.key.bufferScan == 0x42);
+}
+
+// The start-up polls its keys (the moment, a menu counting down) and lets
+// the time pass itself; one that waits for a key the script does not give
+// it ends the run.
+bool NothingForStartup(HostWait how) {
+    const TermState& t = P().term;
+    if (how == HostWait::Poll) return false;
+    if (t.scriptPos < t.scriptCount && !t.promptReached)
+        return EndWithError(how, "the key script has no keys before its prompt mark for the start-up, which waits "
+                                 "for a key");
+    return EndWithError(how, "the key script is used up while the start-up waits for a key");
+}
+
 bool WriteDump(const ScriptEvent& e, HostWait how) {
     TermState& t = P().term;
     std::string name(t.pool + e.arg);
@@ -176,6 +200,7 @@ bool HeadlessNextKey(HostWait how, HostKey& key) {
             }
             t.waitActive = 0;
         }
+        if (t.startupReading && !StartupGetsNext(t)) return NothingForStartup(how);
         if (t.scriptPos >= t.scriptCount) return ScriptUsedUp(how);
         const ScriptEvent& e = t.script[t.scriptPos++];
         switch (e.op) {
@@ -207,6 +232,8 @@ bool HeadlessNextKey(HostWait how, HostKey& key) {
                 break;
             case ScriptOp::Unprotect:
                 p.fs.drives[e.arg % 26].writeProtected = 0;
+                break;
+            case ScriptOp::Prompt:
                 break;
         }
     }
@@ -310,8 +337,23 @@ bool SetupHeadless(const RunOptions& options, const std::string& commandLine, st
     PrivateArea& p = P();
     TermState& t = p.term;
 
-    // The keys: the command line typed at the prompt, then the script.
-    std::vector<term::ScriptItem> items;
+    // The keys: the command line typed at the prompt, then the script; a
+    // `prompt` mark in the script says where the command line goes.
+    std::vector<term::ScriptItem> script;
+    std::string source = options.keysFile;
+    if (!options.keysFile.empty()) {
+        std::string text;
+        if (!ReadWholeFile(options.keysFile, text, error)) return false;
+        std::string parseError;
+        if (!term::ParseKeyScript(text, script, parseError)) {
+            error = options.keysFile + ": " + parseError;
+            return false;
+        }
+    }
+    size_t mark = 0;
+    while (mark < script.size() && script[mark].op != ScriptOp::Prompt) ++mark;
+    if (mark == script.size()) mark = 0;
+    std::vector<term::ScriptItem> items(script.begin(), script.begin() + long(mark));
     std::string typed = term::Utf8ToCp437(commandLine);
     if (!typed.empty()) {
         term::AppendTypedText(typed, 0, items);
@@ -319,16 +361,9 @@ bool SetupHeadless(const RunOptions& options, const std::string& commandLine, st
         KeyFromName("Enter", enter.key);
         items.push_back(enter);
     }
-    std::string source = options.keysFile;
-    if (!options.keysFile.empty()) {
-        std::string text;
-        if (!ReadWholeFile(options.keysFile, text, error)) return false;
-        std::string parseError;
-        if (!term::ParseKeyScript(text, items, parseError)) {
-            error = options.keysFile + ": " + parseError;
-            return false;
-        }
-    }
+    for (size_t i = mark; i < script.size(); ++i)
+        if (script[i].op != ScriptOp::Prompt) items.push_back(script[i]);
+    t.startupKeys = uint32_t(mark);
     for (const term::ScriptItem& item : items) {
         if (item.op == ScriptOp::Dump && options.dumpDir.empty()) {
             error = source + ": line " + std::to_string(item.line) + ": dump " + item.name +
@@ -382,6 +417,8 @@ bool SetupHeadless(const RunOptions& options, const std::string& commandLine, st
     t.idleActive = 0;
     t.shellPrompt = 0;
     t.shellPromptReported = 0;
+    t.startupReading = 0;
+    t.promptReached = 0;
     AttachHeadlessHost();
     return true;
 }
@@ -402,6 +439,14 @@ void SetShellPrompt(bool waiting) {
     if (!IsAttached()) return;
     P().term.shellPrompt = waiting ? 1 : 0;
     P().term.shellPromptReported = 1;
+    if (waiting) P().term.promptReached = 1;
+}
+
+StartupKeys SetStartupKeys(StartupKeys reading) {
+    if (!IsAttached()) return StartupKeys::None;
+    StartupKeys before = StartupKeys(P().term.startupReading);
+    P().term.startupReading = uint8_t(reading);
+    return before;
 }
 
 }  // namespace vpc

@@ -22,8 +22,8 @@ struct RunOptions {
 bool ParseRunOptions(const std::vector<std::string>& args, RunOptions& options, std::string& error);
 
 // After power-on initialisation of a headless PC: reads the key script into
-// the RAM image (the command line first, typed at the prompt, then Enter,
-// then the script), sets up dumps, screen file, trace and virtual time, and
+// the RAM image (the command line, typed at the prompt, then Enter, then the
+// script; the script's keys before a `prompt` mark come first), sets up dumps, screen file, trace and virtual time, and
 // installs the headless host I/O. False with a message for a bad script
 // (naming its file and line) or an unwritable dump folder, screen or trace file.
 bool SetupHeadless(const RunOptions& options, const std::string& commandLine, std::string& error);
@@ -42,6 +42,14 @@ void FinishHeadless();
 // with an error anywhere else. (An interpreter that never calls this counts
 // as at its prompt whenever it is the only program running.)
 void SetShellPrompt(bool waiting);
+
+// The start-up of a boot reads keys: at the moment "Starting MS-DOS..."
+// shows it takes only F5 or F8, in its menu and questions any key. On the
+// first boot only the script's keys before its `prompt` mark reach it;
+// later boots read the script as any program does.
+// Returns the state it replaces.
+enum class StartupKeys : uint8_t { None = 0, Moment = 1, Reading = 2 };
+StartupKeys SetStartupKeys(StartupKeys reading);
 
 // How much virtual time a program may spend polling for keys after the key
 // script is used up before the run ends with an error.

@@ -113,6 +113,7 @@ private:
         if (word == "eject") return Drive(ScriptOp::Eject, "eject", line);
         if (word == "protect") return Drive(ScriptOp::Protect, "protect", line);
         if (word == "unprotect") return Drive(ScriptOp::Unprotect, "unprotect", line);
+        if (word == "prompt") return PromptMark(line);
         return Key(token, line);
     }
 
@@ -248,8 +249,20 @@ private:
         return true;
     }
 
+    bool PromptMark(uint32_t line) {
+        if (promptLine_) return Fail(line, "prompt stands once in a script (the first is on line " +
+                                               std::to_string(promptLine_) + ")");
+        promptLine_ = line;
+        ScriptItem item;
+        item.op = ScriptOp::Prompt;
+        item.line = line;
+        items_.push_back(item);
+        return true;
+    }
+
     std::string_view text_;
     std::vector<ScriptItem>& items_;
+    uint32_t promptLine_ = 0;
     std::string& error_;
     size_t pos_ = 0;
     uint32_t line_ = 1;

@@ -8,6 +8,8 @@
 //   dump NAME                 write the screen when the PC next waits for a key
 //   hold Shift  release Shift (also Ctrl, Alt)
 //   insert A  eject A  protect A  unprotect A   change a diskette drive's media
+//   prompt                    where the command line is typed: the keys before it
+//                             go to the start-up of the first boot (once per script)
 //
 // Tokens are separated by blanks and line ends. A bad token is an error that
 // names its line.

@@ -31,6 +31,7 @@ enum class ScriptOp : uint8_t {
     Eject = 6,
     Protect = 7,
     Unprotect = 8,
+    Prompt = 9,    // parsing only: where the command line is typed (never stored in RAM)
 };
 
 struct ScriptEvent {
@@ -88,6 +89,11 @@ struct TermState {
     uint8_t shellPromptReported = 0;  // the interpreter reports its prompt (SetShellPrompt)
     uint64_t idleSince = 0;        // virtual time the script ran out while a program polls
     uint8_t idleActive = 0;
+    // The start-up (F5/F8, the menu, its questions) reading keys; see
+    // SetStartupKeys. Events before `startupKeys` are the first boot's.
+    uint8_t startupReading = 0;
+    uint8_t promptReached = 0;     // the interpreter has waited at its prompt once
+    uint32_t startupKeys = 0;
     char pool[kScriptPoolSize] = {};   // names used by the script
     uint32_t poolUsed = 0;
     char dumpDir[1024] = {};

@@ -165,6 +165,8 @@ TEST(MachineIni, BadDriveLinesNameTheDrive) {
         {"media = no", 2, "drive A: needs 'kind = diskette' or 'kind = hard'"},
         {"kind = hard\nwrite-protected = yes", 2, "drive A: is a hard drive"},
         {"kind = diskette\nsize = 1K\nfree = 2K", 2, "drive A: has more free space than its size"},
+        {"kind = diskette\nbootable = often", 4, "'bootable' of drive A: must be yes or no"},
+        {"kind = hard\nbootable = yes", 2, "drive A: cannot be 'bootable': the BIOS boots from a diskette in A: only"},
     };
     for (const Case& c : cases) {
         MachineConfig m;
@@ -188,6 +190,10 @@ TEST(MachineIni, WholeFileProblems) {
     EXPECT_FALSE(Parse("[machine]\nboot = A\n[drive A]\nkind = diskette\nmedia = no\n", m, errors));
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("the boot drive A: holds no diskette"), std::string::npos);
+
+    EXPECT_FALSE(Parse(kDrives + "[drive B]\nkind = diskette\nbootable = yes\n", m, errors));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("drive B: cannot be 'bootable'"), std::string::npos) << errors[0];
 
     EXPECT_FALSE(Parse("cpu = 386\n" + kDrives, m, errors));
     ASSERT_EQ(errors.size(), 1u);

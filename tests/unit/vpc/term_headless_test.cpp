@@ -78,6 +78,48 @@ TEST(TermHeadless, CommandLineThenScriptThenNormalEndAtThePrompt) {
     EXPECT_STREQ(vpc::P().power.message, "");
 }
 
+// The keys before `prompt` are the first boot's start-up's; the command line
+// and the rest wait for the interpreter's first prompt. At the F5/F8 moment
+// the start-up takes only an F5 or F8 that comes next.
+TEST(TermHeadless, TheStartupGetsTheKeysBeforeThePromptMark) {
+    vpc::test::PowerOn();
+    HeadlessRun r = Prepare("F8 2 Enter prompt F5 x");
+    std::string error;
+    ASSERT_TRUE(vpc::SetupHeadless(r.options, "VER", error)) << error;
+    HostKey key;
+    vpc::SetStartupKeys(vpc::StartupKeys::Moment);
+    EXPECT_EQ(NextWord(HostWait::Poll), 0x4200);
+    EXPECT_FALSE(Next(HostWait::Poll, key)) << "the 2 is not for the moment";
+    vpc::SetStartupKeys(vpc::StartupKeys::Reading);
+    EXPECT_EQ(NextWord(), 0x0332);
+    EXPECT_EQ(NextWord(HostWait::Poll), 0x1C0D);
+    EXPECT_FALSE(Next(HostWait::Poll, key)) << "the command line is not the start-up's";
+    vpc::SetStartupKeys(vpc::StartupKeys::None);
+    for (uint16_t word : {0x2F56, 0x1245, 0x1352, 0x1C0D}) EXPECT_EQ(NextWord(), word);
+    // A later boot's start-up reads the script as any program does.
+    vpc::SetShellPrompt(true);
+    vpc::SetShellPrompt(false);
+    vpc::SetStartupKeys(vpc::StartupKeys::Moment);
+    EXPECT_EQ(NextWord(HostWait::Poll), 0x3F00);
+    EXPECT_FALSE(Next(HostWait::Poll, key));
+    vpc::SetStartupKeys(vpc::StartupKeys::Reading);
+    EXPECT_EQ(NextWord(), 0x2D78);
+    EXPECT_FALSE(Next(HostWait::Block, key));
+    EXPECT_STREQ(vpc::P().power.message, "the key script is used up while the start-up waits for a key");
+
+    // Without the mark the command line comes first and the first boot's
+    // start-up gets nothing: a start-up that waits for a key says so.
+    vpc::test::PowerOn();
+    r = Prepare("F5");
+    ASSERT_TRUE(vpc::SetupHeadless(r.options, "VER", error)) << error;
+    vpc::SetStartupKeys(vpc::StartupKeys::Moment);
+    EXPECT_FALSE(Next(HostWait::Poll, key));
+    vpc::SetStartupKeys(vpc::StartupKeys::Reading);
+    EXPECT_FALSE(Next(HostWait::Block, key));
+    EXPECT_STREQ(vpc::P().power.message,
+                 "the key script has no keys before its prompt mark for the start-up, which waits for a key");
+}
+
 TEST(TermHeadless, ScriptUsedUpInAProgramIsAnError) {
     vpc::test::PowerOn();
     HeadlessRun r = Prepare("Esc");

@@ -81,6 +81,11 @@ TEST(TermKeyScript, MarksAndStateChanges) {
     EXPECT_EQ(items[11].op, ScriptOp::Protect);
     EXPECT_EQ(items[12].op, ScriptOp::Unprotect);
     EXPECT_EQ(items[12].line, 4u);
+    // The command line's mark, in any case.
+    std::vector<ScriptItem> marked = Parse("F8 y\nPrompt dump x");
+    ASSERT_EQ(marked.size(), 4u);
+    EXPECT_EQ(marked[2].op, ScriptOp::Prompt);
+    EXPECT_EQ(marked[2].line, 2u);
     // Arguments may stand on the next line.
     EXPECT_EQ(Parse("wait\n3").at(0).arg, 300u);
     EXPECT_TRUE(Parse("  # nothing but comments\n\n#\n").empty());
@@ -110,6 +115,7 @@ TEST(TermKeyScript, BadTokensNameTheirLine) {
         {"insert AB", "line 1: insert needs a drive letter, not \"AB\""},
         {"eject 1", "line 1: eject needs a drive letter, not \"1\""},
         {"F1 \x01", "line 1: \"\\x01\" has no code page 437 form"},
+        {"F5 prompt\nF1\nPROMPT", "line 3: prompt stands once in a script (the first is on line 1)"},
     };
     for (const Case& c : cases) EXPECT_EQ(ErrorOf(c.text), c.error) << c.text;
 }
