@@ -120,7 +120,9 @@ TEST(InstallComplete, AFreshPcFromInstallToASwitchedConfiguration) {
                           "\"/Disk Cache (maximum memory available as a disk cache)\" DSK *"));
 }
 
-// `zorvpc new --installed` makes what INSTALL makes on the template PC.
+// `zorvpc new --installed` makes what INSTALL makes on the template PC
+// (ZVIMPORT.EXE aside: it is no file of the distribution diskette, and the
+// template puts it into C:\ZORV itself).
 TEST(InstallComplete, TheTemplateAgreesWithInstall) {
     Pc installed = scenario::NewPc(true);
     Pc fresh = scenario::NewPc(false);
@@ -131,7 +133,8 @@ TEST(InstallComplete, TheTemplateAgreesWithInstall) {
         std::string root = scenario::HostPath(*pc, "C:\\ZORV");
         std::vector<std::string> names;
         for (auto& e : std::filesystem::recursive_directory_iterator(root))
-            if (e.is_regular_file()) names.push_back(e.path().string().substr(root.size()));
+            if (e.is_regular_file() && e.path().filename() != "ZVIMPORT.EXE")
+                names.push_back(e.path().string().substr(root.size()));
         std::sort(names.begin(), names.end());
         std::string list;
         for (const std::string& n : names) list += n + "\n";
@@ -217,9 +220,9 @@ TEST(InstallComplete, ASecondInstallationAsksBeforeEachOverwrite) {
     // Every overwrite question answered N; the directory used anyway.
     std::string keys = std::string(kPastWelcome) + kAcceptMemory + kAcceptBootDrive + kAcceptDrivers + kBackupOnBlank +
                        kAcceptDirectory + "dump exists y dump overwrite ";
-    // CONFIG.PAT, AUTOEXEC.PAT, ten variant files, ZORV.CFG, the three
+    // CONFIG.PAT, AUTOEXEC.PAT, ten variant files, ZORV.CFG, the two
     // program files, ZORV.BAT.
-    for (int i = 0; i < 17; ++i) keys += i == 16 ? "dump last n " : "n ";
+    for (int i = 0; i < 16; ++i) keys += i == 15 ? "dump last n " : "n ";
     keys += std::string("dump done ") + kCloseCompletion;
     RunResult r = scenario::Run(pc, kInstall, keys);
     EXPECT_EQ(r.status, 0) << r.output;

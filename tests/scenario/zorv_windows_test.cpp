@@ -172,8 +172,9 @@ TEST(ZorvColors, BrightBackgroundsOnVgaCgaAndEga) {
         scenario::SetMachineIni(pc, "machine", "adapter", adapter);
         scenario::SkipStartupMoment(pc);
         tmux::Session s(scenario::TempDir("tmux"));
-        std::string command = tmux::Quote(scenario::BinPath("zorvpc")) + " " + tmux::Quote(pc.dir) +
-                              "; echo \"zorvpc ended: $?\"; sleep 60";
+        // A terminal of 16 colours whatever the host's (104 is the bright blue background).
+        std::string command = "env -u COLORTERM -u NO_COLOR TERM=xterm " + tmux::Quote(scenario::BinPath("zorvpc")) +
+                              " " + tmux::Quote(pc.dir) + "; echo \"zorvpc ended: $?\"; sleep 60";
         ASSERT_TRUE(s.Start(command)) << adapter;
         ASSERT_TRUE(s.WaitFor("C:\\>")) << adapter << "\n" << s.Capture();
         ASSERT_TRUE(s.Send({"ZORV", "Enter"}));
@@ -195,7 +196,7 @@ TEST(ZorvColors, BrightBackgroundsOnVgaCgaAndEga) {
         ASSERT_TRUE(s.WaitFor("Exit Zorvidan (Y/N)?")) << adapter;
         ASSERT_TRUE(s.Send({"y"}));
         ASSERT_TRUE(s.WaitFor("C:\\ZORV>")) << adapter << "\n" << s.Capture();
-        ASSERT_TRUE(s.Send({"C-]"}));
+        ASSERT_TRUE(s.Send({"C-]", "C-]"}));  // the machine menu, and power off
         ASSERT_TRUE(s.WaitFor("zorvpc ended: 0")) << adapter << "\n" << s.Capture();
         bool modeBit = false;
         EXPECT_TRUE(BlinkingAfterTheEnd(pc, modeBit)) << adapter;

@@ -72,6 +72,16 @@ public:
         return Capture().find(text) != std::string::npos;
     }
 
+    // Waits up to `seconds` for `text` to leave the screen.
+    bool WaitForGone(const std::string& text, double seconds = 10) {
+        auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(int(seconds * 1000));
+        while (std::chrono::steady_clock::now() < end) {
+            if (Capture().find(text) == std::string::npos) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return Capture().find(text) == std::string::npos;
+    }
+
     bool Resize(int columns, int rows) {
         return Tmux("resize-window -t 0 -x " + std::to_string(columns) + " -y " + std::to_string(rows)) == 0;
     }

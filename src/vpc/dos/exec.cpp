@@ -23,6 +23,8 @@
 #include "vpc/dos/program_end.h"
 #include "vpc/fs/dosfs.h"
 #include "vpc/fs/hostops.h"
+#include "vpc/fs/redirect.h"
+#include "vpc/machine/hostio.h"
 #include "vpc/machine/machine.h"
 #include "vpc/machine/power.h"
 #include "vpc/machine/trace.h"
@@ -130,6 +132,7 @@ pid_t WaitFor(pid_t pid, int& status) {
             status = 0;
             return r;
         }
+        if (Host().whileWaiting) Host().whileWaiting();
     }
 }
 
@@ -165,6 +168,7 @@ uint16_t RunHostExecutable(const std::string& path, const std::string& hostPath,
         return 8;
     }
     TraceEvent("exec " + path + TailForTrace(tail));
+    CloseRedirectedFiles();
     std::fflush(nullptr);
     char pspText[8];
     std::snprintf(pspText, sizeof pspText, "%04X", psp);
@@ -173,6 +177,7 @@ uint16_t RunHostExecutable(const std::string& path, const std::string& hostPath,
         close(report[0]);
         setenv(kEnvRam, M().ramPath.c_str(), 1);
         setenv(kEnvPsp, pspText, 1);
+        ExportRedirection();
         char* argv[] = {const_cast<char*>(hostPath.c_str()), nullptr};
         execv(hostPath.c_str(), argv);
         int err = errno;
@@ -221,6 +226,7 @@ uint16_t RunCommandInterpreter(const std::string& path, const std::string& tail,
         McbFreeOwnedBy(psp);
         return 0;
     }
+    CloseRedirectedFiles();
     std::fflush(nullptr);
     pid_t pid = fork();
     if (pid == 0) {

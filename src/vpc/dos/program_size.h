@@ -6,8 +6,9 @@
 //     ZVPC_PROGRAM_SIZE_KB(96);
 //
 // The statement puts the text "ZVPC-PROGRAM-KB=96;" into the executable's
-// data, where DOS EXEC finds it. Sizes run from 5 to 640 KB.
+// data, where DOS EXEC finds it (retained: nothing in the program refers to
+// it, and the link collects unused sections away). Sizes run from 5 to 640 KB.
 #pragma once
 
 #define ZVPC_PROGRAM_SIZE_KB(kb) \
-    extern "C" [[gnu::used]] const char zvpcProgramSizeMarker[] = "ZVPC-PROGRAM-KB=" #kb ";"
+    extern "C" [[gnu::used, gnu::retain]] const char zvpcProgramSizeMarker[] = "ZVPC-PROGRAM-KB=" #kb ";"

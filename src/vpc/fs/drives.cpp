@@ -90,21 +90,59 @@ struct Sizes {
     bool exactFree = false;  // the free figure is the configured one
 };
 
+// The bytes DOS's files and directories take on a drive: each file rounded
+// up to whole clusters of `cluster` bytes, a cluster for each directory.
+uint64_t UsedBytes(const std::string& hostDir, uint64_t cluster, int depth = 0) {
+    std::vector<Entry> entries;
+    if (depth > 32 || !ListDirectory(hostDir, entries)) return 0;
+    uint64_t used = 0;
+    for (const Entry& e : entries) {
+        if (e.IsDirectory())
+            used += cluster + UsedBytes(hostDir + "/" + e.hostName, cluster, depth + 1);
+        else
+            used += (uint64_t(e.st.st_size) + cluster - 1) / cluster * cluster;
+    }
+    return used;
+}
+
+// What a drive of `total` bytes holds for files: the whole less the boot
+// sector, two FATs and the root directory (a 1.44 MB diskette: 1,457,664
+// bytes), and its cluster size.
+uint64_t DataAreaBytes(uint64_t total, uint64_t& cluster) {
+    uint64_t sectors = total / 512;
+    uint64_t spc = 1;
+    while (spc < 128 && sectors / spc > 65524) spc *= 2;
+    if (total == 1474560) spc = 1;
+    cluster = spc * 512;
+    uint64_t clusters = sectors / spc;
+    uint64_t fatBytes = clusters > 4084 ? (clusters + 2) * 2 : ((clusters + 2) * 3 + 1) / 2;
+    uint64_t rootSectors = total <= 2949120 ? 14 : 32;
+    uint64_t system = 1 + 2 * ((fatBytes + 511) / 512) + rootSectors;
+    return sectors > system ? (sectors - system) / spc * cluster : 0;
+}
+
 bool DriveSizes(uint8_t drive, Sizes& s) {
     const DriveConfig& c = Config(drive);
+    const DisketteConfig* medium = Medium(drive);
+    int64_t size = medium ? medium->sizeBytes : c.sizeBytes;
     struct statvfs vfs {};
     bool host = statvfs(DriveRoot(drive).c_str(), &vfs) == 0;
     int64_t configuredFree = Runtime(drive).freeBytes;
     if (configuredFree >= 0) {
         s.free = uint64_t(configuredFree);
         s.exactFree = true;
+    } else if (size >= 0) {
+        // A drive of a given size is as full as its files make it.
+        uint64_t cluster = 512;
+        uint64_t data = DataAreaBytes(uint64_t(size), cluster);
+        uint64_t used = UsedBytes(DriveRoot(drive), cluster);
+        s.free = used < data ? data - used : 0;
+        s.exactFree = true;
     } else if (host) {
         s.free = uint64_t(vfs.f_bavail) * vfs.f_frsize;
     } else {
         return false;
     }
-    const DisketteConfig* medium = Medium(drive);
-    int64_t size = medium ? medium->sizeBytes : c.sizeBytes;
     if (size >= 0) {
         s.total = uint64_t(size);
     } else if (c.kind == DriveKind::Diskette) {

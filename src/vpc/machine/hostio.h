@@ -25,6 +25,9 @@ struct HostIo {
     // The program waits `hundredths` of a second (Delay): real time in a
     // terminal, virtual time headless.
     void (*sleep)(uint32_t hundredths) = nullptr;
+    // A program waits for its child process and was interrupted: serve
+    // what the host asks of this process meanwhile (the machine menu).
+    void (*whileWaiting)() = nullptr;
 };
 
 // The host I/O of this process (set at attach time by the start-up code).

@@ -391,13 +391,14 @@ void Parser::MachineKey(uint32_t line, const std::string& key, const std::string
         else
             Error(line, "'adapter' must be vga, ega, cga or mda, not '" + Shown(value) + "'");
     } else if (key == "config-table" || key == "kbd-intercept" || key == "store-key" || key == "keyb" ||
-               key == "swallow-ctrl-alt-del") {
+               key == "swallow-ctrl-alt-del" || key == "pin-programs") {
         if (!FirstTime(line, key)) return;
-        uint8_t* target = key == "config-table"    ? &m.configTable
-                          : key == "kbd-intercept" ? &m.kbdInterceptBit
-                          : key == "store-key"     ? &m.biosStoreKey
-                          : key == "keyb"          ? &m.keyb
-                                                   : &m.swallowCtrlAltDel;
+        uint8_t* target = key == "config-table"           ? &m.configTable
+                          : key == "kbd-intercept"        ? &m.kbdInterceptBit
+                          : key == "store-key"            ? &m.biosStoreKey
+                          : key == "keyb"                 ? &m.keyb
+                          : key == "swallow-ctrl-alt-del" ? &m.swallowCtrlAltDel
+                                                          : &m.pinPrograms;
         if (!ParseBool(value, *target)) Error(line, "'" + key + "' must be yes or no, not '" + Shown(value) + "'");
     } else if (key == "network") {
         if (!FirstTime(line, key)) return;

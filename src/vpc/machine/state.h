@@ -68,6 +68,7 @@ struct MachineConfig {
     uint8_t swallowCtrlAltDel = 0;   // a resident program swallows the Ctrl-Alt-Del intercept
     char bootDrive = 'C';
     uint32_t heapLimit = 65536;      // heap size of programs started on this PC
+    uint8_t pinPrograms = 0;         // zorvpc leaves the programs the template put on the PC as they are
     DriveConfig drives[26];
     uint8_t disketteCount = 0;
     DisketteConfig diskettes[kMaxDiskettes];

@@ -46,13 +46,11 @@ const char kMachineIni[] =
     "[diskette DIST]\n"
     "folder = drives/A\n"
     "size = 1440K\n"
-    "free = 1000K\n"
     "write-protected = no\n"
     "\n"
     "[diskette BLANK]\n"
     "folder = diskettes/BLANK\n"
     "size = 1440K\n"
-    "free = 1457664\n"
     "write-protected = no\n"
     "\n"
     "[drive C]\n"
@@ -185,7 +183,7 @@ bool WriteFile(const std::string& path, const std::string& content, mode_t mode,
 bool CopyExecutable(const std::string& from, const std::string& to, std::string& error) {
     std::ifstream in(from, std::ios::binary);
     if (!in) {
-        error = "cannot read " + from + " (build ZORV.EXE, INSTALL.EXE and ZVIMPORT.EXE beside zorvpc first)";
+        error = "cannot read " + from + " (build ZORV.EXE, INSTALL.EXE, ZVIMPORT.EXE and MEM.EXE beside zorvpc first)";
         return false;
     }
     std::ostringstream data;
@@ -205,7 +203,30 @@ bool IsEmptyOrMissing(const std::string& dir) {
 
 }  // namespace
 
+const TemplateProgram kTemplatePrograms[kTemplateProgramCount] = {
+    {"ZORV.EXE", "drives/A/ZORV.EXE", "A:\\ZORV.EXE", false},
+    {"INSTALL.EXE", "drives/A/INSTALL.EXE", "A:\\INSTALL.EXE", false},
+    {"MEM.EXE", "drives/C/DOS/MEM.EXE", "C:\\DOS\\MEM.EXE", false},
+    {"ZORV.EXE", "drives/C/ZORV/ZORV.EXE", "C:\\ZORV\\ZORV.EXE", true},
+    {"INSTALL.EXE", "drives/C/ZORV/INSTALL.EXE", "C:\\ZORV\\INSTALL.EXE", true},
+    {"ZVIMPORT.EXE", "drives/C/ZORV/ZVIMPORT.EXE", "C:\\ZORV\\ZVIMPORT.EXE", true},
+};
+
 const char* TemplateMachineIni() { return kMachineIni; }
+
+std::vector<std::string> TemplateSummary(bool installed) {
+    std::vector<std::string> lines = {
+        "MS-DOS 6.20 on a 386 with 640 KB of conventional and 8,192 KB of extended memory, VGA colour",
+        "A:  1.44 MB diskette: the Zorvidan distribution diskette (INSTALL.EXE, ZORV.EXE); a blank one,"
+        " BLANK, beside it",
+        "C:  120 MB hard disk: CONFIG.SYS with HIMEM, EMM386 and DOS=HIGH,UMB; AUTOEXEC.BAT with SMARTDRV;"
+        " DOS's programs in C:\\DOS"};
+    if (installed)
+        lines.push_back("    Zorvidan installed in C:\\ZORV with six example configurations (type ZORV at the prompt)");
+    else
+        lines.push_back("    Zorvidan not installed (type A:\\INSTALL at the prompt)");
+    return lines;
+}
 
 uint32_t TemplatePackedTime() {
     uint32_t date = uint32_t(((kTemplateYear - 1980) << 9) | (kTemplateMonth << 5) | kTemplateDay);
@@ -234,21 +255,16 @@ bool MakePcFromTemplate(const std::string& dir, bool installed, const std::strin
     if (!MakeDirs(dir + "/drives/A", error) || !MakeDirs(dir + "/drives/C", error) ||
         !MakeDirs(dir + "/diskettes/BLANK", error))
         return false;
-    // The distribution diskette holds every program file INSTALL copies.
-    if (!CopyExecutable(binDir + "/ZORV.EXE", dir + "/drives/A/ZORV.EXE", error) ||
-        !CopyExecutable(binDir + "/INSTALL.EXE", dir + "/drives/A/INSTALL.EXE", error) ||
-        !CopyExecutable(binDir + "/ZVIMPORT.EXE", dir + "/drives/A/ZVIMPORT.EXE", error))
-        return false;
+    for (const TemplateProgram& program : kTemplatePrograms)
+        if ((installed || !program.installedOnly) &&
+            !CopyExecutable(binDir + "/" + program.file, dir + "/" + program.hostPath, error))
+            return false;
     std::vector<TemplateFile> files = BaseFiles();
     if (installed)
         for (TemplateFile& f : InstalledFiles()) files.push_back(std::move(f));
     for (const TemplateFile& f : files)
         if (!WriteFile(dir + "/" + f.path, f.content, 0644, error)) return false;
     if (installed) {
-        if (!CopyExecutable(binDir + "/ZORV.EXE", dir + "/drives/C/ZORV/ZORV.EXE", error) ||
-            !CopyExecutable(binDir + "/INSTALL.EXE", dir + "/drives/C/ZORV/INSTALL.EXE", error) ||
-            !CopyExecutable(binDir + "/ZVIMPORT.EXE", dir + "/drives/C/ZORV/ZVIMPORT.EXE", error))
-            return false;
         if (!zorvPreparer) {
             error = "no preparer for the installed ZORV.EXE";
             return false;

@@ -7,15 +7,35 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace vpc {
 
 // Makes a PC in `dir` (which must not exist yet or be empty). `binDir`
-// holds ZORV.EXE and INSTALL.EXE. False with a message on failure.
+// holds the programs of kProgramFiles. False with a message on failure.
 bool MakePcFromTemplate(const std::string& dir, bool installed, const std::string& binDir, std::string& error);
+
+// The programs the template copies from the program folder onto a PC: ZORV
+// and INSTALL on the distribution diskette and, on a PC made with Zorvidan
+// installed, in C:\ZORV with ZVIMPORT; MEM in C:\DOS. A power-on brings
+// these copies up to date (src/zorvpc/refresh.cpp).
+struct TemplateProgram {
+    const char* file;      // in the program folder
+    const char* hostPath;  // the copy, relative to the PC folder
+    const char* dosPath;   // the copy as DOS names it
+    bool installedOnly;    // only on a PC made with Zorvidan installed
+};
+constexpr int kTemplateProgramCount = 6;
+extern const TemplateProgram kTemplatePrograms[kTemplateProgramCount];
+// The program files of the program folder, each once.
+constexpr const char* kProgramFiles[] = {"ZORV.EXE", "INSTALL.EXE", "ZVIMPORT.EXE", "MEM.EXE"};
 
 // The machine.ini the template writes.
 const char* TemplateMachineIni();
+
+// What a PC made from the template holds, for people: one line per drive,
+// and one about its machine, without line ends.
+std::vector<std::string> TemplateSummary(bool installed);
 
 // The date and time the template gives its files (DOS local time, as the
 // drives store it), and its DOS packed form (date high, time low).

@@ -9,6 +9,9 @@ namespace vpc::term {
 namespace {
 
 constexpr uint8_t kEsc = 0x1B;
+// DecoderState::swallowing inside a control string (ESC P ... ESC \), and
+// just after an Esc there.
+constexpr uint8_t kSwallowString = 2, kSwallowStringEsc = 3;
 
 enum class Step {
     NeedMore,   // the bytes so far begin a key
@@ -273,6 +276,17 @@ Result Parse(const uint8_t* buf, int len) {
         uint8_t b1 = buf[1];
         if (b1 == '[') return ParseCsi(buf, len);
         if (b1 == 'O') return ParseSs3(buf, len);
+        if (b1 == 'P') {
+            // A late answer of the terminal to the colour questions (ESC P
+            // 0/1 +r or $r ... ESC \) is no key; Esc P with anything else is Alt-P.
+            if (len == 2) return Need();
+            if (buf[2] != '0' && buf[2] != '1') return KeyOf(AltKey(b1), 2);
+            if (len == 3) return Need();
+            if (buf[3] != '+' && buf[3] != '$') return KeyOf(AltKey(b1), 2);
+            for (int i = 4; i + 1 < len; ++i)
+                if (buf[i] == kEsc && buf[i + 1] == '\\') return KeyOf({}, i + 2);
+            return Need();
+        }
         if (b1 >= 0x20 && b1 <= 0x7E) return KeyOf(AltKey(b1), 2);
         if (b1 == 0x7F || b1 == 0x08) return KeyOf("Alt-Backspace", 2);
         if (b1 == 0x0D) return KeyOf("Alt-Enter", 2);
@@ -291,6 +305,12 @@ void Drop(DecoderState& st, int n) {
 }  // namespace
 
 void DecodeByte(DecoderState& st, uint8_t byte, std::vector<std::string>& keys) {
+    if (st.swallowing >= kSwallowString) {
+        // Inside a control string: up to ESC \.
+        if (st.swallowing == kSwallowStringEsc && byte == '\\') st.swallowing = 0;
+        else st.swallowing = byte == kEsc ? kSwallowStringEsc : kSwallowString;
+        return;
+    }
     if (st.swallowing) {
         if (byte >= 0x40 && byte <= 0x7E) {
             st.swallowing = 0;
@@ -307,7 +327,7 @@ void DecodeByte(DecoderState& st, uint8_t byte, std::vector<std::string>& keys) 
             case Step::NeedMore:
                 if (st.length == kDecoderBufferSize) {
                     // Longer than any key: drop it up to its end.
-                    st.swallowing = st.bytes[0] == kEsc;
+                    st.swallowing = st.bytes[0] != kEsc ? 0 : st.bytes[1] == 'P' ? kSwallowString : 1;
                     st.length = 0;
                 }
                 return;
@@ -335,6 +355,10 @@ void DecodeTimeout(DecoderState& st, std::vector<std::string>& keys) {
     if (st.length == 1 && st.bytes[0] == kEsc) keys.push_back("Esc");
     else if (st.length == 2 && st.bytes[0] == kEsc && st.bytes[1] == 'O') keys.push_back("Alt-O");
     else if (st.length == 2 && st.bytes[0] == kEsc && st.bytes[1] == '[') keys.push_back("Alt-[");
+    else if (st.length >= 2 && st.length <= 3 && st.bytes[0] == kEsc && st.bytes[1] == 'P') {
+        keys.push_back(AltKey('P'));
+        if (st.length == 3) keys.push_back(CharacterKey(st.bytes[2]));
+    }
     st.length = 0;
     st.swallowing = 0;
 }

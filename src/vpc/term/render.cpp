@@ -1,272 +1,361 @@
 #include "vpc/term/render.h"
 
-#include <cstdio>
+#include <cstring>
 
 #include "vpc/term/cp437.h"
+#include "vpc/term/moves.h"
 
 namespace vpc::term {
 
 namespace {
 
-constexpr uint8_t kAnsiOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+constexpr int kRewriteLimit = 8;       // unchanged cells rewritten at most to move the cursor
+constexpr int kWholeScreenChanges = 50;  // from this many changed cells on, erasing the screen is weighed too
 
-bool IsBlank(uint8_t ch) { return ch == 0x00 || ch == 0x20 || ch == 0xFF; }
-
-void AppendNumber(std::string& out, unsigned n) {
-    char buf[12];
-    int len = std::snprintf(buf, sizeof buf, "%u", n);
-    out.append(buf, size_t(len));
-}
-
-Pen ShownPen(const ShownScreen& s) {
-    Pen p;
-    p.fg = s.penFg;
-    p.bg = s.penBg;
-    p.blink = s.penBlink != 0;
-    p.underline = s.penUnderline != 0;
-    return p;
-}
-
-void StorePen(ShownScreen& s, const Pen& p) {
-    s.penValid = 1;
-    s.penFg = p.fg;
-    s.penBg = p.bg;
-    s.penBlink = p.blink;
-    s.penUnderline = p.underline;
-}
-
-// The SGR sequence that changes pen `from` (valid) into `to`; empty when the
-// cell can be drawn as it is. A blank cell only needs its background and
-// underline right.
-void AppendPenChange(std::string& out, const Pen& from, const Pen& to, bool blank) {
-    std::string params;
-    auto add = [&](unsigned n) {
-        if (!params.empty()) params += ';';
-        AppendNumber(params, n);
-    };
-    if (from.fg != to.fg && !blank) add(to.fg);
-    if (from.bg != to.bg) add(to.bg);
-    if (from.blink != to.blink && !blank) add(to.blink ? 5 : 25);
-    if (from.underline != to.underline) add(to.underline ? 4 : 24);
-    if (params.empty()) return;
-    out += "\x1b[";
-    out += params;
-    out += 'm';
-}
-
-// The pen a cell leaves the terminal with after drawing it from `from`.
-Pen PenAfter(const Pen& from, const Pen& to, bool blank) {
-    Pen p = to;
-    if (blank) {
-        p.fg = from.fg;
-        p.blink = from.blink;
-    }
+// What of a pen shows in a blank cell.
+Pen BlankLook(Pen p) {
+    p.fg = 0;
+    p.bold = false;
+    p.blink = false;
     return p;
 }
 
 class Painter {
 public:
-    Painter(const Frame& f, ShownScreen& s, std::string& out) : frame_(f), shown_(s), out_(out) {}
-
-    void DrawCell(int row, int col) {
-        MoveTo(row, col);
-        const uint8_t* cell = frame_.cells + (row * kScreenColumns + col) * 2;
-        Pen want = PenForAttribute(cell[1], frame_.mono, frame_.blink);
-        bool blank = IsBlank(cell[0]);
-        if (!shown_.penValid) {
-            out_ += "\x1b[0m";
-            Pen reset;
-            reset.fg = 0;
-            reset.bg = 0;
-            StorePen(shown_, reset);
-        }
-        Pen have = ShownPen(shown_);
-        AppendPenChange(out_, have, want, blank);
-        StorePen(shown_, PenAfter(have, want, blank));
-        out_ += vpc::Cp437ToUtf8(cell[0]);
-        shown_.cells[(row * kScreenColumns + col) * 2] = cell[0];
-        shown_.cells[(row * kScreenColumns + col) * 2 + 1] = cell[1];
-        shown_.posCol = uint8_t(col + 1);
+    Painter(const Frame& f, const TermCaps& caps, ShownScreen& s, std::string& out)
+        : frame_(f), caps_(caps), shown_(s), out_(out) {
+        for (int a = 0; a < 256; ++a) pens_[a] = PenForAttribute(uint8_t(a), f.mono, f.blink, caps.colours);
+        std::memset(known_, 1, sizeof known_);
     }
 
-    // Moves the terminal cursor to (row, col) by the shortest way it knows.
-    void MoveTo(int row, int col) {
-        if (shown_.posValid && shown_.posRow == row && shown_.posCol == col) return;
-        std::string best = Absolute(row, col);
-        if (shown_.posValid) {
-            int pr = shown_.posRow, pc = shown_.posCol;
-            bool pastEnd = pc >= kScreenColumns;
-            auto consider = [&](const std::string& s) {
-                if (s.size() < best.size()) best = s;
-            };
-            if (row == pr) {
-                std::string home = "\r";
-                if (col > 0) home += Forward(col);
-                consider(home);
-                consider(Csi(unsigned(col + 1), 'G'));
-                if (!pastEnd && col > pc) consider(Forward(col - pc));
-                if (!pastEnd && col < pc) consider(Csi(unsigned(pc - col), 'D'));
-                std::string rewrite;
-                if (!pastEnd && col > pc && Rewrite(row, pc, col, best.size(), rewrite)) {
-                    out_ += rewrite;
-                    shown_.posCol = uint8_t(col);
-                    return;
+    // The terminal shows nothing known: erased (or cleared) with the most
+    // common blank look of the frame where erasing paints it.
+    void Clear() {
+        uint8_t attr = CommonBlankAttribute(0);
+        Pen blank = pens_[attr];
+        SetPen(blank, true);
+        if (caps_.clear.length) {
+            Append(caps_.clear);
+        } else {
+            MoveTo(0, 0);
+            Append(caps_.ed);
+        }
+        shown_.posValid = 1;
+        shown_.posRow = 0;
+        shown_.posCol = 0;
+        bool painted = ErasePaints(blank) && (caps_.clear.length || caps_.ed.length);
+        for (int i = 0; i < kScreenCells; ++i) {
+            shown_.cells[i * 2] = ' ';
+            shown_.cells[i * 2 + 1] = attr;
+            known_[i] = painted;
+        }
+    }
+
+    // Draws every cell before `end` (a cell index) that looks different.
+    void Paint(int end) {
+        for (int row = 0; row < kScreenRows && row * kScreenColumns < end; ++row) {
+            int stop = end - row * kScreenColumns < kScreenColumns ? end - row * kScreenColumns : kScreenColumns;
+            int col = 0;
+            while (col < stop) {
+                if (Same(row, col)) {
+                    ++col;
+                    continue;
                 }
-            } else if (row > pr) {
-                int down = row - pr;
-                if (down <= 3) {
-                    std::string s = "\r";
-                    for (int i = 0; i < down; ++i) s += '\n';
-                    if (col > 0) s += Forward(col);
-                    consider(s);
-                }
-                if (!pastEnd && col == pc) consider(Csi(unsigned(down), 'B'));
-            } else if (!pastEnd && col == pc) {
-                consider(Csi(unsigned(pr - row), 'A'));
+                col = DrawAt(row, col, stop);
             }
         }
-        out_ += best;
+    }
+
+    // Erases from cell `start` to the end of the screen in the blank look of
+    // attribute `attr` (by default the most common one from there on).
+    // False when the terminal cannot erase in that look.
+    bool EraseFrom(int start, int attr = -1) {
+        if (attr < 0) attr = CommonBlankAttribute(start);
+        Pen blank = pens_[attr];
+        if (!caps_.ed.length || !ErasePaints(blank)) return false;
+        MoveTo(start / kScreenColumns, start % kScreenColumns);
+        SetPen(blank, true);
+        Append(caps_.ed);
+        for (int i = start; i < kScreenCells; ++i) {
+            shown_.cells[i * 2] = ' ';
+            shown_.cells[i * 2 + 1] = uint8_t(attr);
+            known_[i] = true;
+        }
+        return true;
+    }
+
+    // The first cell that looks different (kScreenCells: none).
+    int FirstDifference() const {
+        for (int i = 0; i < kScreenCells; ++i)
+            if (!Same(i / kScreenColumns, i % kScreenColumns)) return i;
+        return kScreenCells;
+    }
+
+    // The first cell of the run of blank cells of one look that ends the
+    // frame (kScreenCells when the last cell is not blank).
+    int BlankTail() const {
+        int i = kScreenCells;
+        const uint8_t* last = Target(kScreenCells - 1);
+        if (!ShowsBlank(last[0], last[1], frame_.mono, frame_.blink)) return i;
+        Pen look = BlankLook(pens_[last[1]]);
+        while (i > 0) {
+            const uint8_t* c = Target(i - 1);
+            if (!ShowsBlank(c[0], c[1], frame_.mono, frame_.blink) || BlankLook(pens_[c[1]]) != look) break;
+            --i;
+        }
+        return i;
+    }
+
+    int Differences(int from, int to) const {
+        int n = 0;
+        for (int i = from; i < to; ++i) n += !Same(i / kScreenColumns, i % kScreenColumns);
+        return n;
+    }
+
+    void PlaceCursor() {
+        bool visible = frame_.cursorVisible && frame_.cursorRow < kScreenRows && frame_.cursorCol < kScreenColumns;
+        if (visible) {
+            MoveTo(frame_.cursorRow, frame_.cursorCol);
+            if (!shown_.cursorShapeValid || shown_.cursorTall != frame_.cursorTall)
+                Append(frame_.cursorTall ? caps_.cursorBlock : caps_.cursorUnderline);
+            shown_.cursorShapeValid = 1;
+            shown_.cursorTall = frame_.cursorTall;
+        }
+        if (!shown_.cursorValid || shown_.cursorVisible != visible) Append(visible ? caps_.cnorm : caps_.civis);
+        shown_.cursorValid = 1;
+        shown_.cursorVisible = visible;
+    }
+
+private:
+    const uint8_t* Target(int i) const { return frame_.cells + i * 2; }
+    const uint8_t* Shown(int i) const { return shown_.cells + i * 2; }
+    void Append(const CapText& cap) { out_.append(cap.text, cap.length); }
+
+    bool Blank(const uint8_t* cell) const { return ShowsBlank(cell[0], cell[1], frame_.mono, frame_.blink); }
+
+    // The terminal shows cell (row, col) as the frame has it.
+    bool Same(int row, int col) const {
+        int i = row * kScreenColumns + col;
+        if (!known_[i]) return false;
+        const uint8_t* a = Shown(i);
+        const uint8_t* b = Target(i);
+        bool blankA = Blank(a), blankB = Blank(b);
+        if (blankA != blankB) return false;
+        if (blankA) return BlankLook(pens_[a[1]]) == BlankLook(pens_[b[1]]);
+        return a[0] == b[0] && pens_[a[1]] == pens_[b[1]];
+    }
+
+    // Erasing leaves cells in this pen's look: where the terminal erases
+    // with the current background, or the look is the terminal's default.
+    bool ErasePaints(const Pen& p) const {
+        if (p.underline || p.reverse) return false;
+        return caps_.colours == ColourMode::Mono || caps_.eraseColours;
+    }
+
+    uint8_t CommonBlankAttribute(int from) const {
+        int count[256] = {};
+        for (int i = from; i < kScreenCells; ++i)
+            if (Blank(Target(i))) ++count[Target(i)[1]];
+        int best = 0x07, bestCount = -1;
+        for (int a = 0; a < 256; ++a) {
+            if (!count[a]) continue;
+            int n = 0;
+            for (int b = 0; b < 256; ++b)
+                if (count[b] && BlankLook(pens_[b]) == BlankLook(pens_[a])) n += count[b];
+            if (n > bestCount) best = a, bestCount = n;
+        }
+        return uint8_t(best);
+    }
+
+    Cursor Position() const {
+        Cursor c;
+        c.valid = shown_.posValid;
+        c.row = shown_.posRow;
+        c.col = shown_.posCol;
+        return c;
+    }
+
+    void SetPosition(int row, int col) {
         shown_.posValid = 1;
         shown_.posRow = uint8_t(row);
         shown_.posCol = uint8_t(col);
     }
 
-private:
-    static std::string Csi(unsigned n, char final) {
-        std::string s = "\x1b[";
-        if (n != 1) AppendNumber(s, n);
-        s += final;
-        return s;
-    }
-    static std::string Forward(int n) { return Csi(unsigned(n), 'C'); }
-    static std::string Absolute(int row, int col) {
-        std::string s = "\x1b[";
-        if (row != 0 || col != 0) AppendNumber(s, unsigned(row + 1));
-        if (col != 0) {
-            s += ';';
-            AppendNumber(s, unsigned(col + 1));
+    void SetPen(const Pen& want, bool blank) {
+        if (!shown_.penValid) {
+            Append(caps_.sgr0);
+            StorePen(shown_, DefaultPen(caps_.colours));
         }
-        s += 'H';
-        return s;
+        StorePen(shown_, AppendPenChange(caps_, ShownPen(shown_), want, blank, out_));
     }
 
-    // Rewriting the unchanged cells from..to-1 of a row (what the terminal
-    // already shows) moves the cursor too; worth it when shorter than `limit`.
-    bool Rewrite(int row, int from, int to, size_t limit, std::string& s) {
-        if (!shown_.penValid || to - from > 8) return false;
-        Pen pen = ShownPen(shown_);
-        for (int c = from; c < to; ++c) {
-            const uint8_t* cell = shown_.cells + (row * kScreenColumns + c) * 2;
-            Pen want = PenForAttribute(cell[1], shown_.mono, shown_.blink);
-            bool blank = IsBlank(cell[0]);
-            AppendPenChange(s, pen, want, blank);
-            pen = PenAfter(pen, want, blank);
-            s += vpc::Cp437ToUtf8(cell[0]);
-            if (s.size() >= limit) return false;
+    void Commit(int i) {
+        shown_.cells[i * 2] = Target(i)[0];
+        shown_.cells[i * 2 + 1] = Target(i)[1];
+        known_[i] = true;
+    }
+
+    void Print(const uint8_t* cell) { out_ += Blank(cell) ? " " : vpc::Cp437ToUtf8(cell[0]); }
+
+    // Moves the cursor the shortest way: a move of the terminal's, or
+    // writing again what the cells on the way already show.
+    void MoveTo(int row, int col) {
+        Cursor from = Position();
+        MovePlan plan = PlanMove(caps_, from, row, col);
+        if (plan.cost == 0 && from.valid) return;
+        if (from.valid && from.row == row && from.col < col && col - from.col <= kRewriteLimit && shown_.penValid) {
+            std::string rewrite;
+            Pen pen = ShownPen(shown_);
+            bool whole = true;
+            for (int c = from.col; c < col && whole; ++c) {
+                int i = row * kScreenColumns + c;
+                const uint8_t* cell = Shown(i);
+                if (!known_[i]) whole = false;
+                pen = AppendPenChange(caps_, pen, pens_[cell[1]], Blank(cell), rewrite);
+                rewrite += Blank(cell) ? " " : vpc::Cp437ToUtf8(cell[0]);
+                if (rewrite.size() >= plan.cost) whole = false;
+            }
+            if (whole) {
+                out_ += rewrite;
+                StorePen(shown_, pen);
+                SetPosition(row, col);
+                return;
+            }
         }
-        StorePen(shown_, pen);
-        return true;
+        AppendMove(plan, out_);
+        SetPosition(row, col);
+    }
+
+    // Draws the cell at (row, col), which looks different, and as many of
+    // those after it (before `stop`) as one erase or repeat covers; returns
+    // the column after them.
+    int DrawAt(int row, int col, int stop) {
+        int base = row * kScreenColumns;
+        const uint8_t* cell = Target(base + col);
+        Pen want = pens_[cell[1]];
+        bool blank = Blank(cell);
+        // The run of cells that look like this one.
+        int end = col + 1;
+        while (end < stop) {
+            const uint8_t* c = Target(base + end);
+            bool same = blank ? Blank(c) && BlankLook(pens_[c[1]]) == BlankLook(want)
+                              : !Blank(c) && c[0] == cell[0] && pens_[c[1]] == want;
+            if (!same) break;
+            ++end;
+        }
+        int last = col;
+        for (int c = col; c < end; ++c)
+            if (!Same(row, c)) last = c;
+        int n = last - col + 1;
+        int next = -1;
+        for (int c = last + 1; c < stop && next < 0; ++c)
+            if (!Same(row, c)) next = c;
+
+        enum class Way { Print, Repeat, EraseChars, EraseLine } way = Way::Print;
+        size_t glyph = blank ? 1 : std::strlen(vpc::Cp437ToUtf8(cell[0]));
+        size_t best = glyph * size_t(n);
+        // Terminfo's repeat takes its character as one byte: ASCII only.
+        if (n >= 2 && glyph == 1 && caps_.repeat[n - 1].length && glyph + caps_.repeat[n - 1].length < best) {
+            way = Way::Repeat;
+            best = glyph + caps_.repeat[n - 1].length;
+        }
+        if (blank && ErasePaints(want)) {
+            if (end == kScreenColumns && stop == kScreenColumns && caps_.el.length && caps_.el.length < best) {
+                way = Way::EraseLine;
+                best = caps_.el.length;
+            }
+            if (caps_.ech[n].length) {
+                // The cursor stays: the next cell to draw is further away.
+                long cost = long(caps_.ech[n].length);
+                if (next >= 0) {
+                    Cursor here{true, row, col}, after{true, row, col + n};
+                    cost += long(MoveCost(caps_, here, row, next)) - long(MoveCost(caps_, after, row, next));
+                }
+                if (cost < long(best)) way = Way::EraseChars;
+            }
+        }
+        MoveTo(row, col);
+        SetPen(want, blank);
+        switch (way) {
+            case Way::Print:
+                for (int c = col; c < col + n; ++c) Print(Target(base + c));
+                break;
+            case Way::Repeat:
+                Print(cell);
+                Append(caps_.repeat[n - 1]);
+                break;
+            case Way::EraseChars: Append(caps_.ech[n]); break;
+            case Way::EraseLine: Append(caps_.el); break;
+        }
+        int covered = way == Way::EraseLine ? kScreenColumns - col : n;
+        for (int c = col; c < col + covered; ++c) Commit(base + c);
+        if (way == Way::Print || way == Way::Repeat) SetPosition(row, col + n);
+        return col + covered;
     }
 
     const Frame& frame_;
+    const TermCaps& caps_;
     ShownScreen& shown_;
     std::string& out_;
+    Pen pens_[256];
+    bool known_[kScreenCells];
 };
+
+const uint8_t* Target(const Frame& f, int i) { return f.cells + i * 2; }
 
 }  // namespace
 
-uint8_t AnsiColour(uint8_t pc) { return kAnsiOfPc[pc & 7]; }
-
-Pen PenForAttribute(uint8_t attr, bool mono, bool blink) {
-    Pen p;
-    uint8_t fg = attr & 0x0F;
-    uint8_t bg = (attr >> 4) & 0x0F;
-    if (mono) {
-        // Mode 7: grey on black; 70h is reverse video, foreground and
-        // background 0 show nothing, foreground 1 underlines, bit 3 is bright.
-        bool bright = fg & 0x08;
-        if ((bg & 7) == 7 && (fg & 7) == 0) {
-            p.fg = bright ? 90 : 30;
-            p.bg = 47;
-        } else if ((fg & 7) == 0) {
-            p.fg = 30;
-            p.bg = 40;
-        } else {
-            p.fg = bright ? 97 : 37;
-            p.bg = 40;
-            p.underline = (fg & 7) == 1;
-        }
-        p.blink = blink && (attr & 0x80);
-        return p;
-    }
-    p.fg = uint8_t((fg & 8 ? 90 : 30) + kAnsiOfPc[fg & 7]);
-    if (blink) {
-        p.bg = uint8_t(40 + kAnsiOfPc[bg & 7]);
-        p.blink = bg & 8;
-    } else {
-        p.bg = uint8_t((bg & 8 ? 100 : 40) + kAnsiOfPc[bg & 7]);
-    }
-    return p;
-}
-
-void RenderFrame(const Frame& frame, ShownScreen& shown, std::string& out) {
-    bool full = !shown.valid || shown.mono != frame.mono || shown.blink != frame.blink;
+void RenderFrame(const Frame& frame, const TermCaps& caps, ShownScreen& shown, std::string& out) {
+    bool full = !shown.valid || shown.mono != frame.mono || shown.blink != frame.blink || shown.colours != caps.colours;
     if (full) {
-        out += "\x1b[0m\x1b[H\x1b[2J";
-        shown.penValid = 1;
-        shown.penFg = 0;
-        shown.penBg = 0;
-        shown.penBlink = 0;
-        shown.penUnderline = 0;
-        shown.posValid = 1;
-        shown.posRow = 0;
-        shown.posCol = 0;
         shown.mono = frame.mono;
         shown.blink = frame.blink;
+        shown.colours = caps.colours;
+        shown.penValid = 0;
+        Painter painter(frame, caps, shown, out);
+        painter.Clear();
+        painter.Paint(kScreenCells);
+        shown.valid = 1;
+        painter.PlaceCursor();
+        return;
     }
-    Painter painter(frame, shown, out);
-    for (int row = 0; row < kScreenRows; ++row) {
-        for (int col = 0; col < kScreenColumns; ++col) {
-            int i = (row * kScreenColumns + col) * 2;
-            if (!full && shown.cells[i] == frame.cells[i] && shown.cells[i + 1] == frame.cells[i + 1]) continue;
-            painter.DrawCell(row, col);
+    // The plain way: the changed cells; and where many changed, the same
+    // after erasing the blank end of the screen, or the whole screen, first.
+    ShownScreen plain = shown;
+    std::string plainOut;
+    Painter painter(frame, caps, plain, plainOut);
+    int changes = painter.Differences(0, kScreenCells);
+    painter.Paint(kScreenCells);
+    painter.PlaceCursor();
+    ShownScreen* best = &plain;
+    std::string* bestOut = &plainOut;
+    ShownScreen tail = shown, cleared = shown, erased = shown;
+    std::string tailOut, clearedOut, erasedOut;
+    if (changes >= kWholeScreenChanges) {
+        Painter tailPainter(frame, caps, tail, tailOut);
+        int start = tailPainter.BlankTail();
+        if (start < kScreenCells && tailPainter.Differences(start, kScreenCells) > 0) {
+            tailPainter.Paint(start);
+            if (tailPainter.EraseFrom(start, Target(frame, start)[1])) {
+                tailPainter.PlaceCursor();
+                if (tailOut.size() < bestOut->size()) best = &tail, bestOut = &tailOut;
+            }
+        }
+        Painter clearPainter(frame, caps, cleared, clearedOut);
+        clearPainter.Clear();
+        clearPainter.Paint(kScreenCells);
+        clearPainter.PlaceCursor();
+        if (clearedOut.size() < bestOut->size()) best = &cleared, bestOut = &clearedOut;
+        // Erased from the first change on, then drawn.
+        Painter erasePainter(frame, caps, erased, erasedOut);
+        if (erasePainter.EraseFrom(erasePainter.FirstDifference())) {
+            erasePainter.Paint(kScreenCells);
+            erasePainter.PlaceCursor();
+            if (erasedOut.size() < bestOut->size()) best = &erased, bestOut = &erasedOut;
         }
     }
-    shown.valid = 1;
-
-    bool visible = frame.cursorVisible && frame.cursorRow < kScreenRows && frame.cursorCol < kScreenColumns;
-    if (visible) {
-        painter.MoveTo(frame.cursorRow, frame.cursorCol);
-        if (!shown.cursorValid || shown.cursorTall != frame.cursorTall) {
-            out += frame.cursorTall ? "\x1b[1 q" : "\x1b[3 q";
-        }
-    }
-    if (!shown.cursorValid || shown.cursorVisible != visible) out += visible ? kCursorShow : kCursorHide;
-    shown.cursorValid = 1;
-    shown.cursorVisible = visible;
-    if (visible) shown.cursorTall = frame.cursorTall;
-}
-
-std::string NaiveFrame(const Frame& frame) {
-    std::string out = "\x1b[H";
-    for (int row = 0; row < kScreenRows; ++row) {
-        out += "\x1b[";
-        AppendNumber(out, unsigned(row + 1));
-        out += "H";
-        for (int col = 0; col < kScreenColumns; ++col) {
-            const uint8_t* cell = frame.cells + (row * kScreenColumns + col) * 2;
-            Pen p = PenForAttribute(cell[1], frame.mono, frame.blink);
-            out += "\x1b[0;";
-            AppendNumber(out, p.fg);
-            out += ';';
-            AppendNumber(out, p.bg);
-            if (p.blink) out += ";5";
-            if (p.underline) out += ";4";
-            out += 'm';
-            out += vpc::Cp437ToUtf8(cell[0]);
-        }
-    }
-    return out;
+    shown = *best;
+    out += *bestOut;
 }
 
 }  // namespace vpc::term

@@ -53,6 +53,40 @@ constexpr int kScriptPoolSize = 65536;
 constexpr int kMaxPendingKeys = 64;
 constexpr int kDecoderBufferSize = 32;
 
+// How the terminal shows colours: the PC's palette as 24-bit colour, the
+// nearest entries of the 256-colour palette, the 16 ANSI colours, or none
+// (bold, underline and reverse video only).
+enum class ColourMode : uint8_t { Mono = 0, Ansi16 = 1, Palette256 = 2, Direct = 3 };
+
+// One capability of the terminal as it is sent (parameters filled in,
+// padding removed); length 0: the terminal lacks it.
+constexpr int kCapTextSize = 32;
+struct CapText {
+    uint8_t length = 0;
+    char text[kCapTextSize - 1] = {};
+};
+
+// What the user's terminal can do, read from terminfo (and the terminal's
+// own answers) by the process that set the terminal up; every process of
+// the PC draws with it. Parametrised capabilities are kept for every value
+// an 80x25 screen needs.
+struct TermCaps {
+    uint8_t loaded = 0;
+    ColourMode colours = ColourMode::Ansi16;
+    uint8_t sgrEcma48 = 0;      // attributes combine in one ECMA-48 SGR sequence (ESC [ ... m)
+    uint8_t eraseColours = 0;   // bce: erasing paints the current background
+    CapText cup[kScreenRows][kScreenColumns];  // cursor to row, column
+    CapText hpa[kScreenColumns], vpa[kScreenRows];
+    CapText cuf[kScreenColumns + 1], cub[kScreenColumns + 1];  // right, left by n
+    CapText cud[kScreenRows], cuu[kScreenRows];                // down, up by n
+    CapText ech[kScreenColumns + 1];     // erase n characters (the cursor stays)
+    CapText repeat[kScreenColumns + 1];  // after a character: n more copies of it
+    CapText cr, cud1, cuf1, cub1, cuu1, home, el, ed, clear;
+    CapText smcup, rmcup, rmam, smam, rmkx, civis, cnorm;
+    CapText cursorUnderline, cursorBlock, cursorReset;  // cursor shapes (Ss 3, Ss 1, Se)
+    CapText sgr0, bold, smul, rev, blink;               // attributes where SGR is not ECMA-48
+};
+
 // What the user's terminal shows now, as far as the renderer knows: the
 // cells it drew, its graphic rendition, where its cursor is.
 struct ShownScreen {
@@ -60,12 +94,15 @@ struct ShownScreen {
     uint8_t valid = 0;          // `cells` are on the terminal (else: redraw all)
     uint8_t mono = 0;           // the attributes were shown as monochrome
     uint8_t blink = 1;          // attribute bit 7 was shown as blink (else bright background)
-    // Graphic rendition the terminal uses for the next character.
-    uint8_t penValid = 0, penFg = 0, penBg = 0, penBlink = 0, penUnderline = 0;
+    ColourMode colours = ColourMode::Ansi16;  // the colour mode they were drawn in
+    // Graphic rendition the terminal uses for the next character (colours
+    // as the colour mode sends them; kUnknownColour after a reset).
+    uint8_t penValid = 0, penBlink = 0, penUnderline = 0, penBold = 0, penReverse = 0;
+    uint32_t penFg = 0, penBg = 0;
     // Terminal cursor; posCol 80 means just past the last column.
     uint8_t posValid = 0, posRow = 0, posCol = 0;
     // Cursor visibility and shape as last set.
-    uint8_t cursorValid = 0, cursorVisible = 0, cursorTall = 0;
+    uint8_t cursorValid = 0, cursorVisible = 0, cursorShapeValid = 0, cursorTall = 0;
 };
 
 // Terminal input bytes that do not make a whole key yet (an escape sequence
@@ -83,6 +120,14 @@ struct TermState {
     // Set by a signal handler of any process of the PC: power off at the next key wait.
     volatile uint8_t powerOffSignal = 0;
     volatile uint8_t resized = 0;  // the terminal changed size: check and redraw
+    volatile uint8_t endSignal = 0;  // the host signal that powered the PC off (SIGTERM, SIGHUP ...)
+    // The machine menu: a process that read its key but cannot run it asks
+    // the power switch (menuServer) and waits until menuRequest is 0 again.
+    volatile uint8_t menuRequest = 0;
+    int32_t menuServer = 0;
+    HostKey menuKeys[kMaxPendingKeys];  // typed after the menu key, for the menu
+    uint8_t menuKeyCount = 0;
+    TermCaps caps;
     // Decoded host keys not yet delivered to the keyboard controller.
     HostKey pending[kMaxPendingKeys];
     uint8_t pendingHead = 0, pendingCount = 0;

@@ -19,6 +19,7 @@
 #include "vpc/machine/hostio.h"
 #include "vpc/machine/machine.h"
 #include "vpc/machine/power.h"
+#include "vpc/term/caps.h"
 #include "vpc/term/keydecode.h"
 #include "vpc/term/keynames.h"
 #include "vpc/term/render.h"
@@ -26,19 +27,26 @@
 
 namespace vpc {
 
-const char* const kPowerOffKeyName = "Ctrl-]";
+const char* const kMenuKeyName = "Ctrl-]";
 
 namespace {
 
 constexpr int kIn = 0, kOut = 1;
-constexpr const char kEnterSequence[] = "\x1b[?1049h\x1b[?7l\x1b[?1l\x1b>\x1b[H\x1b[2J";
-constexpr const char kLeaveSequence[] = "\x1b[0m\x1b[?25h\x1b[0 q\x1b[?7h\x1b[?1049l";
+constexpr int kQueryMilliseconds = 500;  // how long a terminal may take to answer the colour questions
 
 // State of this process (the RAM holds what all processes share).
 bool ownsTerminal = false;        // this process set the terminal up and restores it
 pid_t ownerPid = 0;               // (a forked copy of it does not)
 volatile sig_atomic_t restored = 0;
 termios savedMode{};
+// What takes the terminal over and gives it back, made once: a signal
+// handler sends them as they are.
+char enterSequence[4 * kCapTextSize];
+size_t enterLength = 0;
+char leaveSequence[6 * kCapTextSize];
+size_t leaveLength = 0;
+void (*machineMenu)() = nullptr;
+bool waitingForSize = false;      // the too-small message shows: the menu key powers off
 int emptyPolls = 0;
 int knownColumns = 0, knownRows = 0;
 uint64_t decoderSince = 0;        // when the decoder started waiting for the rest of a key
@@ -48,6 +56,11 @@ uint64_t NowMs() {
     timespec ts{};
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return uint64_t(ts.tv_sec) * 1000 + uint64_t(ts.tv_nsec / 1000000);
+}
+
+void SleepMs(int ms) {
+    timespec ts{ms / 1000, long(ms % 1000) * 1000000L};
+    nanosleep(&ts, nullptr);
 }
 
 void WriteAll(const char* data, size_t size) {
@@ -68,11 +81,24 @@ void WriteAll(const char* data, size_t size) {
 
 void WriteAll(const std::string& s) { WriteAll(s.data(), s.size()); }
 
+void Add(char* buffer, size_t& length, size_t size, const CapText& cap) {
+    if (length + cap.length > size) return;
+    std::memcpy(buffer + length, cap.text, cap.length);
+    length += cap.length;
+}
+
+void MakeSequences(const TermCaps& c) {
+    enterLength = leaveLength = 0;
+    for (const CapText* cap : {&c.smcup, &c.rmam, &c.rmkx}) Add(enterSequence, enterLength, sizeof enterSequence, *cap);
+    for (const CapText* cap : {&c.sgr0, &c.cnorm, &c.cursorReset, &c.smam, &c.rmcup})
+        Add(leaveSequence, leaveLength, sizeof leaveSequence, *cap);
+}
+
 // Async-signal-safe: only write and tcsetattr.
 void RestoreNow() {
     if (!ownsTerminal || restored || getpid() != ownerPid) return;
     restored = 1;
-    WriteAll(kLeaveSequence, sizeof kLeaveSequence - 1);
+    WriteAll(leaveSequence, leaveLength);
     tcsetattr(kIn, TCSAFLUSH, &savedMode);
 }
 
@@ -80,6 +106,7 @@ void OnTerminate(int sig) {
     if (IsAttached()) {
         TermState& t = P().term;
         if (!t.powerOffSignal) {
+            t.endSignal = uint8_t(sig);
             t.powerOffSignal = 1;  // powers off at the next key wait of any process of the PC
             return;
         }
@@ -93,6 +120,10 @@ void OnTerminate(int sig) {
 void OnResize(int) {
     if (IsAttached()) P().term.resized = 1;
 }
+
+// The machine menu is asked for: the wait for a child is interrupted, and
+// the waiting process serves it (TerminalWhileWaiting).
+void OnMenuRequest(int) {}
 
 void Install(int sig, void (*handler)(int), bool restart) {
     struct sigaction sa {};
@@ -110,7 +141,7 @@ void OnSuspend(int) {
     termios raw{};
     if (owner) {
         tcgetattr(kIn, &raw);
-        WriteAll(kLeaveSequence, sizeof kLeaveSequence - 1);
+        WriteAll(leaveSequence, leaveLength);
         tcsetattr(kIn, TCSAFLUSH, &savedMode);
     }
     signal(SIGTSTP, SIG_DFL);
@@ -123,11 +154,11 @@ void OnSuspend(int) {
     Install(SIGTSTP, OnSuspend, true);
     if (owner) {
         tcsetattr(kIn, TCSAFLUSH, &raw);
-        WriteAll(kEnterSequence, sizeof kEnterSequence - 1);
+        WriteAll(enterSequence, enterLength);
     }
     if (IsAttached()) {
         P().term.shown.valid = 0;
-        P().term.shown.cursorValid = 0;
+        P().term.shown.cursorValid = P().term.shown.cursorShapeValid = 0;
         P().term.resized = 1;
     }
     errno = saved;
@@ -163,11 +194,10 @@ bool QueryTerminalSize(int& columns, int& rows) {
 
 bool PowerOffWanted() { return P().term.powerOffSignal != 0; }
 
-void QueueKey(const HostKey& key) {
-    TermState& t = P().term;
-    if (t.pendingCount >= kMaxPendingKeys) return;  // typed far ahead: the keyboard is full
-    t.pending[(t.pendingHead + t.pendingCount) % kMaxPendingKeys] = key;
-    ++t.pendingCount;
+void QueueKey(HostKey* ring, uint8_t& count, uint8_t head, const HostKey& key) {
+    if (count >= kMaxPendingKeys) return;  // typed far ahead: the keyboard is full
+    ring[(head + count) % kMaxPendingKeys] = key;
+    ++count;
 }
 
 bool TakeKey(HostKey& key) {
@@ -179,23 +209,79 @@ bool TakeKey(HostKey& key) {
     return true;
 }
 
+// Runs the machine menu here; keys typed after the one that closed it are
+// the PC's again (the menu key among them opens the menu once more).
+void RunMenuHere() {
+    TermState& t = P().term;
+    for (;;) {
+        machineMenu();
+        HostKey rest[kMaxPendingKeys];
+        uint8_t count = t.menuKeyCount;
+        std::memcpy(rest, t.menuKeys, sizeof(HostKey) * count);
+        t.menuKeyCount = 0;
+        bool again = false;
+        for (uint8_t i = 0; i < count; ++i) {
+            if (again) QueueKey(t.menuKeys, t.menuKeyCount, 0, rest[i]);
+            else if (rest[i].ch == 0x1D) again = true;
+            else QueueKey(t.pending, t.pendingCount, t.pendingHead, rest[i]);
+        }
+        if (!again || t.powerOffSignal) return;
+    }
+}
+
+// The machine menu, in this process when it can run it, else in the power
+// switch, which this process then waits for.
+void OpenMachineMenu() {
+    TermState& t = P().term;
+    if (machineMenu) {
+        RunMenuHere();
+        return;
+    }
+    if (t.menuServer <= 0 || t.menuServer == getpid()) {
+        t.powerOffSignal = 1;
+        return;
+    }
+    t.menuRequest = 1;
+    uint64_t asked = 0;
+    while (t.menuRequest && !t.powerOffSignal) {
+        // Asked again now and then: the first signal may have come just
+        // before the power switch began to wait.
+        if (NowMs() - asked >= 250) {
+            if (kill(pid_t(t.menuServer), SIGUSR1) != 0) break;
+            asked = NowMs();
+        }
+        SleepMs(10);
+    }
+    t.menuRequest = 0;
+}
+
 void Deliver(const std::vector<std::string>& names) {
-    for (const std::string& name : names) {
-        if (name == kPowerOffKeyName) {
-            P().term.powerOffSignal = 1;
+    TermState& t = P().term;
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (names[i] == kMenuKeyName) {
+            if (waitingForSize) {
+                t.powerOffSignal = 1;
+                return;
+            }
+            // What was typed after the menu key is for the menu.
+            t.menuKeyCount = 0;
+            for (size_t j = i + 1; j < names.size(); ++j) {
+                HostKey key;
+                if (KeyFromName(names[j], key)) QueueKey(t.menuKeys, t.menuKeyCount, 0, key);
+            }
+            OpenMachineMenu();
             return;
         }
         HostKey key;
-        if (KeyFromName(name, key)) QueueKey(key);
+        if (KeyFromName(names[i], key)) QueueKey(t.pending, t.pendingCount, t.pendingHead, key);
     }
 }
 
 // Reads what the terminal has sent, waiting up to `timeoutMs` (0: not at
-// all, -1: for ever) for the first byte. EOF or an error means the
-// terminal is gone: power off.
-void ReadInput(int timeoutMs) {
+// all, -1: for ever) for the first byte, and decodes it. EOF or an error
+// means the terminal is gone: power off.
+void ReadNames(int timeoutMs, std::vector<std::string>& names) {
     TermState& t = P().term;
-    std::vector<std::string> names;
     pollfd p{kIn, POLLIN, 0};
     int r = poll(&p, 1, timeoutMs);
     if (r > 0) {
@@ -210,39 +296,89 @@ void ReadInput(int timeoutMs) {
     }
     if (term::DecoderWaiting(t.decoder) && NowMs() - decoderSince >= uint64_t(term::kEscDelayMilliseconds))
         term::DecodeTimeout(t.decoder, names);
+}
+
+void ReadInput(int timeoutMs) {
+    std::vector<std::string> names;
+    ReadNames(timeoutMs, names);
     Deliver(names);
 }
 
+// Words of `text` in lines of at most `width` characters (a longer word
+// gets a line of its own, cut).
+std::vector<std::string> Wrap(const std::string& text, int width) {
+    std::vector<std::string> lines;
+    std::string line;
+    size_t i = 0;
+    while (i < text.size()) {
+        size_t end = text.find(' ', i);
+        if (end == std::string::npos) end = text.size();
+        std::string word = text.substr(i, end - i);
+        i = end + 1;
+        if (word.empty()) continue;
+        if (!line.empty() && line.size() + 1 + word.size() > size_t(width)) {
+            lines.push_back(line);
+            line.clear();
+        }
+        if (!line.empty()) line += ' ';
+        line += word;
+        while (line.size() > size_t(width)) {
+            lines.push_back(line.substr(0, size_t(width)));
+            line.erase(0, size_t(width));
+        }
+    }
+    if (!line.empty()) lines.push_back(line);
+    return lines;
+}
+
+void ShowTooSmall(int columns, int rows) {
+    const TermCaps& c = P().term.caps;
+    char text[300];
+    std::snprintf(text, sizeof text,
+                  "The terminal is %dx%d; the virtual PC needs %dx%d. Make the window larger (the PC waits), "
+                  "or press %s to power it off.",
+                  columns, rows, kScreenColumns, kScreenRows, kMenuKeyName);
+    std::vector<std::string> lines = Wrap(text, columns);
+    // Where not every line fits, the last ones: they say how to get out.
+    size_t first = lines.size() > size_t(rows) ? lines.size() - size_t(rows) : 0;
+    std::string out(c.sgr0.text, c.sgr0.length);
+    out.append(c.civis.text, c.civis.length);
+    out.append(c.clear.text, c.clear.length);
+    if (!c.clear.length) out.append(c.cup[0][0].text, c.cup[0][0].length).append(c.ed.text, c.ed.length);
+    for (size_t i = first; i < lines.size(); ++i) {
+        if (i > first) out += "\r\n";
+        out += lines[i];
+    }
+    WriteAll(out);
+}
+
 // The terminal is smaller than the PC's screen: say so and wait until it
-// is large enough (or the PC is switched off).
+// is large enough (or the PC is switched off). Keys typed meanwhile wait
+// for the PC.
 void WaitForSize() {
     int lastColumns = -1, lastRows = -1;
+    waitingForSize = true;
     for (;;) {
         int columns = 0, rows = 0;
-        if (!QueryTerminalSize(columns, rows)) return;  // not a terminal we can ask: draw anyway
+        if (!QueryTerminalSize(columns, rows)) break;  // not a terminal we can ask: draw anyway
         if (columns >= kScreenColumns && rows >= kScreenRows) {
             knownColumns = columns;
             knownRows = rows;
             P().term.shown.valid = 0;
-            return;
+            break;
         }
         if (columns != lastColumns || rows != lastRows) {
-            char msg[300];
-            std::snprintf(msg, sizeof msg,
-                          "\x1b[0m\x1b[H\x1b[2J\x1b[?25lThe terminal is %dx%d; the virtual PC needs %dx%d.\r\n"
-                          "Make the window larger (the PC waits), or press %s to power it off.",
-                          columns, rows, kScreenColumns, kScreenRows, kPowerOffKeyName);
-            WriteAll(msg, std::strlen(msg));
+            ShowTooSmall(columns, rows);
             lastColumns = columns;
             lastRows = rows;
             P().term.shown.valid = 0;
-            P().term.shown.cursorValid = 0;
+            P().term.shown.cursorValid = P().term.shown.cursorShapeValid = 0;
         }
         P().term.resized = 0;
         ReadInput(200);
-        P().term.pendingCount = 0;  // keys typed at the message are not for the PC
-        if (PowerOffWanted()) return;
+        if (PowerOffWanted()) break;
     }
+    waitingForSize = false;
 }
 
 void TerminalRefresh() {
@@ -265,7 +401,7 @@ void TerminalRefresh() {
     term::ScreenCopy copy;
     term::CaptureScreen(copy);
     std::string out;
-    term::RenderFrame(copy.frame, t.shown, out);
+    term::RenderFrame(copy.frame, t.caps, t.shown, out);
     if (!out.empty()) WriteAll(out);
     lastRefreshMs = NowMs();
 }
@@ -309,6 +445,36 @@ void TerminalSleep(uint32_t hundredths) {
     }
 }
 
+void TerminalWhileWaiting() {
+    TermState& t = P().term;
+    if (!t.menuRequest || !machineMenu) return;
+    RunMenuHere();
+    t.menuRequest = 0;
+}
+
+// Asks the terminal what terminfo leaves open (XTGETTCAP: direct colour, the
+// number of colours). Keys typed meanwhile are kept in `typed`.
+void AskColours(term::ColourClues& clues, std::string& typed) {
+    WriteAll(term::ColourQuery());
+    std::string answer;
+    term::QueryAnswers a;
+    uint64_t until = NowMs() + kQueryMilliseconds;
+    while (!a.complete) {
+        uint64_t now = NowMs();
+        if (now >= until) break;
+        pollfd p{kIn, POLLIN, 0};
+        if (poll(&p, 1, int(until - now)) <= 0) continue;
+        char buf[256];
+        ssize_t n = read(kIn, buf, sizeof buf);
+        if (n <= 0) break;
+        answer.append(buf, size_t(n));
+        term::ParseQueryAnswers(answer, a);
+    }
+    clues.answeredDirect = a.direct;
+    clues.answeredColours = a.colours;
+    typed = a.complete ? a.other : answer;
+}
+
 }  // namespace
 
 bool SetupTerminal(std::string& error) {
@@ -316,6 +482,11 @@ bool SetupTerminal(std::string& error) {
         error = "the virtual PC needs a terminal on standard input and output (for a run without one use: zorvpc run DIR ...)";
         return false;
     }
+    TermCaps& caps = P().term.caps;
+    term::ColourClues clues;
+    term::ReadColourEnvironment(clues);
+    const char* type = std::getenv("TERM");
+    if (!term::LoadTermCaps(type ? type : "", caps, clues, error)) return false;
     if (tcgetattr(kIn, &savedMode) != 0) {
         error = std::string("cannot read the terminal's settings: ") + std::strerror(errno);
         return false;
@@ -328,6 +499,7 @@ bool SetupTerminal(std::string& error) {
         error = std::string("cannot set up the terminal: ") + std::strerror(errno);
         return false;
     }
+    MakeSequences(caps);
     ownsTerminal = true;
     ownerPid = getpid();
     restored = 0;
@@ -338,25 +510,80 @@ bool SetupTerminal(std::string& error) {
     }
     InstallHandlers();
     InstallCrashHandlers();
-    WriteAll(kEnterSequence, sizeof kEnterSequence - 1);
+    Install(SIGUSR1, OnMenuRequest, false);
+    WriteAll(enterSequence, enterLength);
+    // Asked on the alternate screen: a terminal that shows the question
+    // instead of answering it has it cleared by the first frame.
+    std::string typed;
+    if (term::WorthAsking(clues)) AskColours(clues, typed);
+    caps.colours = term::ChooseColourMode(clues);
     TermState& t = P().term;
     t.headless = 0;
     t.shown = ShownScreen{};
     t.decoder = DecoderState{};
     t.pendingCount = 0;
     t.powerOffSignal = 0;
+    t.endSignal = 0;
+    t.menuRequest = 0;
+    t.menuKeyCount = 0;
+    t.menuServer = int32_t(getpid());
     t.resized = 1;
     knownColumns = knownRows = 0;
-    SetHost(HostIo{TerminalNextKey, TerminalRefresh, TerminalSleep});
+    SetHost(HostIo{TerminalNextKey, TerminalRefresh, TerminalSleep, TerminalWhileWaiting});
+    std::vector<std::string> names;
+    term::DecodeBytes(t.decoder, typed, names);
+    Deliver(names);
     return true;
 }
 
 void AttachTerminalHost() {
     InstallHandlers();
     knownColumns = knownRows = 0;
-    SetHost(HostIo{TerminalNextKey, TerminalRefresh, TerminalSleep});
+    SetHost(HostIo{TerminalNextKey, TerminalRefresh, TerminalSleep, TerminalWhileWaiting});
 }
 
 void RestoreTerminal() { RestoreNow(); }
+
+int PowerOffSignal() { return IsAttached() ? P().term.endSignal : 0; }
+
+void SetMachineMenu(void (*menu)()) { machineMenu = menu; }
+
+bool ReadMenuKey(HostKey& key, int timeoutMs) {
+    TermState& t = P().term;
+    uint64_t until = NowMs() + uint64_t(timeoutMs < 0 ? 0 : timeoutMs);
+    for (;;) {
+        if (PowerOffWanted()) return false;
+        if (t.menuKeyCount > 0) {
+            key = t.menuKeys[0];
+            std::memmove(t.menuKeys, t.menuKeys + 1, sizeof(HostKey) * size_t(t.menuKeyCount - 1));
+            --t.menuKeyCount;
+            return true;
+        }
+        uint64_t now = NowMs();
+        if (now >= until && !term::DecoderWaiting(t.decoder)) return false;
+        std::vector<std::string> names;
+        int wait = term::DecoderWaiting(t.decoder) ? term::kEscDelayMilliseconds : int(until > now ? until - now : 0);
+        ReadNames(wait, names);
+        for (const std::string& name : names) {
+            HostKey k;
+            if (KeyFromName(name, k)) QueueKey(t.menuKeys, t.menuKeyCount, 0, k);
+        }
+        if (now >= until && t.menuKeyCount == 0) return false;
+    }
+}
+
+void ShowMenuFrame(const term::Frame& frame) {
+    TermState& t = P().term;
+    // The window changed: drawn whole once (the PC's next refresh sees the
+    // change too and checks the size).
+    static bool redrawnForResize = false;
+    if (t.resized && !redrawnForResize) t.shown.valid = 0;
+    redrawnForResize = t.resized != 0;
+    std::string out;
+    term::RenderFrame(frame, t.caps, t.shown, out);
+    if (!out.empty()) WriteAll(out);
+}
+
+void RequestTerminalPowerOff() { P().term.powerOffSignal = 1; }
 
 }  // namespace vpc

@@ -46,7 +46,8 @@ TEST(MachineIni, TemplateDescribesTheDos62PcWithItsDrives) {
     EXPECT_STREQ(m.diskettes[0].hostDir, "/pc/drives/A");
     EXPECT_STREQ(m.diskettes[1].name, "BLANK");
     EXPECT_STREQ(m.diskettes[1].hostDir, "/pc/diskettes/BLANK");
-    EXPECT_EQ(m.diskettes[1].freeBytes, 1457664);
+    EXPECT_EQ(m.diskettes[1].sizeBytes, 1440 * 1024);
+    EXPECT_EQ(m.diskettes[1].freeBytes, -1) << "what its files leave free";
     EXPECT_EQ(c.kind, vpc::DriveKind::Hard);
     EXPECT_EQ(c.biosNumber, 0x80);
     EXPECT_EQ(c.sizeBytes, 120 * 1024 * 1024);

@@ -89,12 +89,23 @@ TEST(TermKeyDecode, UnknownSequencesAreSwallowedWhole) {
         {"\x1bOZq", "q"},
         {"\x1b[1;2\r", "Enter"},                 // cut by a control byte: the byte still counts
         {"\x1b[12 $~k", "k"},                    // intermediate bytes
+        // Late answers to the colour questions (XTGETTCAP, DECRQSS) ...
+        {"\x1bP1+r524742=382F382F38\x1b\\a", "a"},
+        {"\x1bP0+r\x1b\\b", "b"},
+        {"\x1bP1$r0;38:2::1:2:3m\x1b\\c", "c"},
+        // ... but Esc P is Alt-P otherwise.
+        {"\x1bP", "Alt-P"},
+        {"\x1bPx", "Alt-P x"},
+        {"\x1bP1", "Alt-P 1"},
     };
     for (const Case& c : cases) EXPECT_EQ(Joined(Decode(c.bytes)), c.keys) << c.keys;
 
     // A sequence longer than any key is dropped up to its end, then typing goes on.
     std::string longSeq = std::string("\x1b[").append(100, '1') + "~y";
     EXPECT_EQ(Joined(Decode(longSeq)), "y");
+    // So is a long answer, up to its string terminator.
+    std::string longAnswer = "\x1bP1+r" + std::string(80, 'A') + "=" + std::string(80, 'B') + "\x1b\\z";
+    EXPECT_EQ(Joined(Decode(longAnswer)), "z");
 }
 
 TEST(TermKeyDecode, LoneEscWaitsForTheDelay) {

@@ -50,6 +50,10 @@ void WriteWord(int fd, uint16_t w) {
     ioctl(slave, TIOCSCTTY, 0);
     dup2(slave, 0);
     dup2(slave, 1);
+    // The terminal the test plays, whatever the host's is.
+    setenv("TERM", "xterm", 1);
+    unsetenv("COLORTERM");
+    unsetenv("NO_COLOR");
     vpc::test::PowerOn();
     PutText(0, 0, "Hello \xC9\xCD\xBB", 0x1E);
     std::string error;
@@ -71,6 +75,9 @@ void WriteWord(int fd, uint16_t w) {
     _exit(0);
 }
 
+bool ReadUntil(Child& c, const std::string& text);
+bool Type(Child& c, const std::string& bytes);
+
 Child Start(Ending ending) {
     Child c;
     winsize ws{};
@@ -87,6 +94,10 @@ Child Start(Ending ending) {
     }
     close(pipeFds[1]);
     c.results = pipeFds[0];
+    // The child asks about colours; the test's terminal answers as a VT220
+    // would (no capability answers, then the device attributes).
+    EXPECT_TRUE(ReadUntil(c, "\x1b[c")) << c.output;
+    EXPECT_TRUE(Type(c, "\x1b[?62;1;6c"));
     return c;
 }
 
