@@ -2,6 +2,7 @@
 
 #include "config/runstate.h"
 #include "config/settings.h"
+#include "diskutil/diskutil.h"
 #include "errors/exits.h"
 #include "errors/ioerror.h"
 #include "platform/heap.h"
@@ -189,7 +190,7 @@ void ReadConfigFile() {
     PushHelpContext(0);
     AssignText(configFile, configPath);
     bool opened = false;
-    if (ProbeFile(configPath) == 2) {
+    if (FileExists(configPath) == 2) {
         String255 s("Zorvidan cannot find the ");
         s.Append(ShortConfigPath(30));
         s.Append(" configuration file.");

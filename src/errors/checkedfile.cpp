@@ -2,8 +2,9 @@
 
 #include <cstring>
 
-#include "errors/errortext.h"
+#include "diskutil/diskutil.h"
 #include "errors/checked_internal.h"
+#include "errors/errortext.h"
 #include "ui/textfunc.h"
 
 uint8_t fileMode = kOpenReadWrite;
@@ -386,22 +387,11 @@ void CheckedRename(const String255& oldName, const String255& newName) {
     Checked(oldName, nullptr, [&] { return DosRename(from, to); });
 }
 
-uint8_t ProbeFile(const String255& name) {
-    char p[80];
-    ToPath(name, p);
-    fileMode = kOpenRead;
-    DosHandle h = 0;
-    uint16_t e = DosOpen(p, DosOpenMode(fileMode), h);
-    if (e == 0) e = DosClose(h);
-    fileMode = kOpenReadWrite;
-    return uint8_t(e);
-}
-
 int16_t CheckedFileExists(const String255& name) {
     IoErrorFn handler = GetIoErrorCallback();
     if (!handler || IoStatus != 0) return 0;
     do {
-        IoStatus = ProbeFile(name);
+        IoStatus = int16_t(FileExists(name));
         if (IoStatus != 0 && IoStatus != 2) handler(IoErrorMessage(name, IoStatus));
     } while (IoStatus != 0 && IoStatus != 2 && IoStatus != -1);
     int16_t result = IoStatus;

@@ -110,14 +110,12 @@ void CheckedErase(const String255& name);
 void CheckedRename(const String255& oldName, const String255& newName);
 // 0: the file can be opened; 2: it does not exist (IoStatus stays 0, no
 // dialogue); -1: the user cancelled. Other errors go through the handler.
+// The probe itself, without handler, is FileExists (diskutil/diskutil.h).
 int16_t CheckedFileExists(const String255& name);
 // Selects the path's drive (when it starts with "X:") and makes the path the
 // current directory.
 void CheckedChDir(const String255& path);
 
-// The bare probe of CheckedFileExists, without handler: open read-only as a
-// record file and close; the DOS error of the open (or of the close), 8 bits.
-uint8_t ProbeFile(const String255& name);
 
 // ShortenPath(name, 35) + " - " + ErrorText(error).
 String255 IoErrorMessage(const String255& name, int16_t error);

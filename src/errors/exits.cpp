@@ -23,6 +23,7 @@ ExitProc exitProc = nullptr;
 ExitProc previousExitProc = nullptr;
 uint8_t exitCode = 0;
 bool runTimeErrorPending = false;  // an error address is recorded
+FatalEnd runTimeErrorEnd = nullptr;
 
 void WriteConsole(const String255& s) { DosWriteConsole(s.CharData(), uint16_t(s.Length())); }
 
@@ -125,10 +126,13 @@ void RunError(int16_t code) {
     Halt(uint8_t(code));
 }
 
+void SetRunTimeErrorEnd(FatalEnd end) { runTimeErrorEnd = end; }
+
 void ExitHandler() {
     exitProc = previousExitProc;
     if (runTimeErrorPending) {
         runTimeErrorPending = false;
+        if (runTimeErrorEnd) runTimeErrorEnd(ErrorText(exitCode));
         FatalExit(ErrorText(exitCode));
     }
 }

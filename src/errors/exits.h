@@ -61,5 +61,11 @@ void SetExitProc(ExitProc proc);
 void InstallExitHandler();
 
 // The termination procedure itself: restores the previous one; after a
-// run-time error clears it and ends through FatalExit(ErrorText(code)).
+// run-time error clears it and ends through the program's fatal end with
+// ErrorText(code).
 void ExitHandler();
+
+// The fatal end a run-time error takes under ExitHandler: FatalExit unless
+// the program names its own (INSTALL ends every run with exit code 0).
+using FatalEnd = void (*)(const String255& message);
+void SetRunTimeErrorEnd(FatalEnd end);

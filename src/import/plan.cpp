@@ -1,6 +1,7 @@
 #include "import/plan.h"
 
 #include "config/variants.h"
+#include "diskutil/diskutil.h"
 #include "errors/ioerror.h"
 #include "import/naming.h"
 #include "platform/heap.h"
@@ -14,7 +15,7 @@ const char kSetConfig[] = "SET CONFIG=";
 // The block an earlier import made configuration `e` of (empty for none).
 String255 ImportedBlock(const ConfigEntry& e) {
     ShortString<79> path = AutoexecVariantPath(e.extension);
-    if (ProbeFile(path) != 0) return String255();
+    if (FileExists(path) != 0) return String255();
     TextFile f;
     AssignText(f, path);
     CheckedReset(f);
@@ -39,7 +40,7 @@ bool ExtensionTaken(void* context, const ShortString<3>& ext) {
     for (const ImportItem* i = plan.items; i; i = i->next)
         if (i->state != ItemState::Cannot && i->entry.extension == ext) return true;
     // Files nobody lists are not ours to overwrite.
-    return ProbeFile(ConfigVariantPath(ext)) != 2 || ProbeFile(AutoexecVariantPath(ext)) != 2;
+    return FileExists(ConfigVariantPath(ext)) != 2 || FileExists(AutoexecVariantPath(ext)) != 2;
 }
 
 bool HotkeyTaken(void* context, uint8_t key) {
@@ -86,7 +87,7 @@ bool BuildPlan(ImportPlan& plan) {
     char config[80] = {};
     GetEnvironmentValue("CONFIG", config, sizeof config);
     plan.currentConfig = config;
-    plan.autoexecExists = ProbeFile(plan.autoexecPath) == 0;
+    plan.autoexecExists = FileExists(plan.autoexecPath) == 0;
     ImportItem** tail = &plan.items;
     for (const MenuItem* m = plan.menu.items; m; m = m->next) {
         if (HeapMaxAvail() < kListNodeReserve) return false;

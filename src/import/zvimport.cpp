@@ -9,6 +9,7 @@
 #include "config/runstate.h"
 #include "config/settings.h"
 #include "config/variants.h"
+#include "diskutil/diskutil.h"
 #include "errors/exits.h"
 #include "errors/ioerror.h"
 #include "import/help.h"
@@ -121,7 +122,7 @@ void CheckFolders() {
 // import makes the file), a damaged one is never rewritten.
 void ReadConfigurations() {
     CreateConfigList();
-    if (ProbeFile(configPath) == 2) return;
+    if (FileExists(configPath) == 2) return;
     configReaderHooks.showError = RememberConfigError;
     TextFile f;
     AssignText(f, configPath);
@@ -137,7 +138,7 @@ void ReadConfigurations() {
 void ReadStartupMenu() {
     ShortString<79> configSys = WorkingConfigSys();
     plan.autoexecPath = WorkingAutoexecBat();
-    if (ProbeFile(configSys) == 2) ErrorBoxExit(ShortenPath(configSys, 40) + " was not found: there is no menu to import.");
+    if (FileExists(configSys) == 2) ErrorBoxExit(ShortenPath(configSys, 40) + " was not found: there is no menu to import.");
     if (!ScanMenuFile(configSys, plan.menu) || !BuildPlan(plan))
         FatalExit("Insufficient memory to read the start-up menu.");
     if (!plan.menu.items)

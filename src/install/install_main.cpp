@@ -1,4 +1,8 @@
 // INSTALL's entry point.
+#include "install/runinstall.h"
 #include "platform/runtime.h"
 
-int ProgramMain() { return 0; }
+int ProgramMain() {
+    InitInstallModules();
+    RunInstall();
+}

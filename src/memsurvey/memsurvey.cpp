@@ -30,14 +30,7 @@ uint16_t NextMcb(uint16_t mcb) {
 // blocks and the last one.
 template <typename Visit>
 void WalkChain(uint16_t start, Visit visit) {
-    uint16_t mcb = start;
-    while (mcb != 0) {
-        uint8_t sig = McbSignature(mcb);
-        if (sig != kSigMiddle && sig != kSigLast) return;
-        visit(mcb);
-        if (sig == kSigLast) return;
-        mcb = NextMcb(mcb);
-    }
+    for (uint16_t mcb = IsChainBlock(start) ? start : 0; mcb != 0; mcb = NextChainBlock(mcb)) visit(mcb);
 }
 
 uint16_t Saturate(uint32_t kb) { return kb > kMaxKb ? kMaxKb : uint16_t(kb); }
@@ -163,6 +156,17 @@ uint16_t FirstMcb() {
     return PeekWord(lol.seg, uint16_t(lol.off - 2));
 }
 
+bool IsChainBlock(uint16_t mcb) {
+    uint8_t sig = McbSignature(mcb);
+    return mcb != 0 && (sig == kSigMiddle || sig == kSigLast);
+}
+
+uint16_t NextChainBlock(uint16_t mcb) {
+    if (McbSignature(mcb) != kSigMiddle) return 0;
+    uint16_t next = NextMcb(mcb);
+    return IsChainBlock(next) ? next : 0;
+}
+
 bool IsProgramBlock(uint16_t mcb) { return McbOwner(mcb) == uint16_t(mcb + 1); }
 
 FarPtr ProgramEnvironment(uint16_t mcb) {
@@ -182,6 +186,11 @@ ShortString<12> ProgramName(uint16_t psp) {
 uint16_t ConventionalLimit() { return uint16_t(uint32_t(BiosConventionalMemoryKb()) * 64 - 1); }
 
 ShortString<12> OwnProgramName() { return PathNameOfEnvironment(DosOwnEnvironmentSegment()); }
+
+uint16_t RoundedKb(uint32_t bytes) {
+    uint32_t kb = bytes / 1024 + (bytes % 1024 >= 512 ? 1 : 0);
+    return uint16_t(kb > 0xFFFF ? 0xFFFF : kb);
+}
 
 // ---- Conventional memory --------------------------------------------------------------
 

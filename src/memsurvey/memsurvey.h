@@ -80,6 +80,11 @@ uint16_t EmsTotalKb();
 uint16_t EmsUsedKb();
 uint16_t EmsFreeKb();
 
+// Bytes as whole KB as the memory tables show them (ZORV's Information
+// window, MEM): to the nearest, a remainder of exactly 512 bytes counting
+// up (the HMA's 65,520 bytes are 64 KB). At most 65,535.
+uint16_t RoundedKb(uint32_t bytes);
+
 // The master environment block (offset 0); null when none is found, for
 // example inside a secondary command interpreter.
 FarPtr FindMasterEnvironment();
@@ -92,6 +97,11 @@ void NextEnvironmentString(FarPtr& position, FarPtr& programName);
 
 // MCB operations. `mcb` is the segment of a memory control block.
 uint16_t FirstMcb();
+// A chain walk: a block with an MCB signature ("M" or "Z") is part of the
+// chain; the next block after `mcb` is 0 when `mcb` is the last ("Z"), when
+// the step would reach FFFFh, or when no MCB signature is found there.
+bool IsChainBlock(uint16_t mcb);
+uint16_t NextChainBlock(uint16_t mcb);
 bool IsProgramBlock(uint16_t mcb);
 // E:0 for the environment of the program block at `mcb`, when the block in
 // front of E belongs to that program; null otherwise (also for a program

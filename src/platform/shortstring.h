@@ -18,12 +18,14 @@ struct ShortString {
 
     constexpr ShortString() = default;
     ShortString(const char* text) { Assign(text); }  // NOLINT: texts convert implicitly
+    // A string of capacity M never gives more than M characters, whatever
+    // its length byte says.
     template <int M>
-    ShortString(const ShortString<M>& other) { Assign(other.Data(), other.Length()); }
+    ShortString(const ShortString<M>& other) { Assign(other.Data(), other.Length() > M ? M : other.Length()); }
 
     template <int M>
     ShortString& operator=(const ShortString<M>& other) {
-        Assign(other.Data(), other.Length());
+        Assign(other.Data(), other.Length() > M ? M : other.Length());
         return *this;
     }
     ShortString& operator=(const char* text) {

@@ -4,6 +4,7 @@
 #include "config/runstate.h"
 #include "config/settings.h"
 #include "config/variants.h"
+#include "diskutil/diskutil.h"
 #include "errors/checkedfile.h"
 #include "memsurvey/memsurvey.h"
 #include "platform/bios.h"
@@ -50,8 +51,8 @@ void Confirm() {
 // Step 2.
 void CheckVariants() {
     VariantSet set = VariantSetOf(*configList.activeEntry);
-    bool configMissing = ProbeFile(set.configVariant) == 2;
-    bool autoexecMissing = ProbeFile(set.autoexecVariant) == 2;
+    bool configMissing = FileExists(set.configVariant) == 2;
+    bool autoexecMissing = FileExists(set.autoexecVariant) == 2;
     if (!configMissing && !autoexecMissing) return;
     StopReconfiguration(false);
     String255 text;

@@ -5,6 +5,7 @@
 #include "config/settings.h"
 #include "config/variants.h"
 #include "desktop/desktop.h"
+#include "diskutil/diskutil.h"
 #include "errors/exits.h"
 #include "errors/ioerror.h"
 #include "memsurvey/memsurvey.h"
@@ -85,8 +86,7 @@ uint8_t DetectBootDrive() {
         DosDiskSpace space;
         return DosGetDiskSpace(3, space) ? 'C' : 'A';
     }
-    uint8_t drive = DosGetBootDrive(0);
-    return (drive >= 1 && drive <= 26) ? uint8_t('A' + drive - 1) : 0;
+    return GetBootDrive();
 }
 
 void ZorvMain() {

@@ -6,11 +6,6 @@
 MemoryReport memoryReport;
 bool reportMeasured = false;
 
-uint16_t RoundedKb(uint32_t bytes) {
-    uint32_t kb = bytes / 1024 + (bytes % 1024 >= 512 ? 1 : 0);
-    return uint16_t(kb > 0xFFFF ? 0xFFFF : kb);
-}
-
 MemoryReport MeasureMemory() {
     MemoryReport r;
     uint32_t conventionalKb = ConventionalTotalBytes() / 1024;

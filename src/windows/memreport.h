@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "memsurvey/memsurvey.h"  // RoundedKb
 #include "platform/shortstring.h"
 
 enum MemoryRow : uint8_t { kRowConventional, kRowUpper, kRowHigh, kRowExtended, kRowExpanded, kMemoryRows };
@@ -15,10 +16,6 @@ struct MemoryReport {
 
 extern MemoryReport memoryReport;
 extern bool reportMeasured;
-
-// Bytes as whole KB, to the nearest; a remainder of exactly 512 bytes
-// counts up (the HMA's 65,520 bytes are 64 KB). At most 65,535.
-uint16_t RoundedKb(uint32_t bytes);
 
 // Every figure of the table from the memory survey.
 MemoryReport MeasureMemory();

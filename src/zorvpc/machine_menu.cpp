@@ -1,7 +1,9 @@
 #include "zorvpc/machine_menu.h"
 
+#include <algorithm>
 #include <cstring>
 
+#include "vpc/fs/diskettes.h"
 #include "vpc/machine/machine.h"
 #include "vpc/term/screen.h"
 #include "vpc/term/terminal.h"
@@ -18,9 +20,17 @@ constexpr int kMenuWidth = 46;
 
 bool IsDisketteDrive(int d) { return vpc::P().machine.drives[d].kind == vpc::DriveKind::Diskette; }
 
-// The diskettes drive `d` can take. A drive has one diskette of its own
-// (its folder); the name is empty for it.
-std::vector<std::string> DiskettesOf(int) { return {std::string()}; }
+// What the last choice could not do, shown in the menu until the next one.
+std::string lastError;
+
+std::string Label(const vpc::DisketteStatus& s) { return s.name.empty() ? "the diskette" : "diskette " + s.name; }
+
+// The diskette in drive `d`, or none.
+const vpc::DisketteStatus* InDrive(const std::vector<vpc::DisketteStatus>& all, int d) {
+    for (const vpc::DisketteStatus& s : all)
+        if (s.inserted && s.drive == char('A' + d)) return &s;
+    return nullptr;
+}
 
 bool Selectable(const MenuItem& item) { return item.action != MenuItem::Action::None; }
 
@@ -38,9 +48,12 @@ void Draw(const std::vector<MenuItem>& items, int selected) {
     vpc::term::ScreenCopy copy;
     vpc::term::CaptureScreen(copy);
     uint8_t* cells = copy.cells;
+    int width = kMenuWidth;
+    for (const MenuItem& item : items) width = std::max(width, int(item.text.size()) + 11);
+    width = std::min(width, int(vpc::kScreenColumns));
     int height = int(items.size()) + 4;
-    int top = (vpc::kScreenRows - height) / 2, left = (vpc::kScreenColumns - kMenuWidth) / 2;
-    int right = left + kMenuWidth - 1, bottom = top + height - 1;
+    int top = (vpc::kScreenRows - height) / 2, left = (vpc::kScreenColumns - width) / 2;
+    int right = left + width - 1, bottom = top + height - 1;
     for (int r = top; r <= bottom; ++r)
         for (int c = left; c <= right; ++c) Put(cells, r, c, ' ', kBoxAttr);
     for (int c = left + 1; c < right; ++c) {
@@ -56,7 +69,7 @@ void Draw(const std::vector<MenuItem>& items, int selected) {
     Put(cells, bottom, left, 0xC8, kBoxAttr);
     Put(cells, bottom, right, 0xBC, kBoxAttr);
     const std::string title = " Machine ";
-    Text(cells, top, left + (kMenuWidth - int(title.size())) / 2, title, kBoxAttr);
+    Text(cells, top, left + (width - int(title.size())) / 2, title, kBoxAttr);
     for (size_t i = 0; i < items.size(); ++i) {
         int row = top + 2 + int(i);
         bool on = int(i) == selected;
@@ -77,17 +90,22 @@ void Draw(const std::vector<MenuItem>& items, int selected) {
     vpc::ShowMenuFrame(copy.frame);
 }
 
-void Apply(const MenuItem& item) {
-    vpc::DriveRuntime& drive = vpc::P().fs.drives[item.drive];
+// False when the choice could not be done (lastError says why).
+bool Apply(const MenuItem& item) {
+    char letter = char('A' + item.drive);
+    bool ok = true;
+    lastError.clear();
     switch (item.action) {
         case MenuItem::Action::PowerOff: vpc::RequestTerminalPowerOff(); break;
-        case MenuItem::Action::Insert: drive.mediaPresent = 1; break;
-        case MenuItem::Action::Eject: drive.mediaPresent = 0; break;
-        case MenuItem::Action::Protect: drive.writeProtected = 1; break;
-        case MenuItem::Action::Unprotect: drive.writeProtected = 0; break;
+        case MenuItem::Action::Insert: ok = vpc::InsertDiskette(letter, item.diskette, lastError); break;
+        case MenuItem::Action::Eject: ok = vpc::EjectDiskette(letter, lastError); break;
+        case MenuItem::Action::Protect: ok = vpc::ProtectDiskette(letter, true, lastError); break;
+        case MenuItem::Action::Unprotect: ok = vpc::ProtectDiskette(letter, false, lastError); break;
         case MenuItem::Action::Back:
         case MenuItem::Action::None: break;
     }
+    if (ok) lastError.clear();
+    return ok;
 }
 
 int Step(const std::vector<MenuItem>& items, int from, int by) {
@@ -105,32 +123,46 @@ char Upper(uint8_t c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : char
 
 std::vector<MenuItem> MenuItems() {
     using Action = MenuItem::Action;
+    std::vector<vpc::DisketteStatus> all;
+    for (int i = 0; i < vpc::DisketteCount(); ++i) all.push_back(vpc::DisketteAt(i));
     std::vector<MenuItem> items;
     bool first = true;
     for (int d = 0; d < 26; ++d) {
         if (!IsDisketteDrive(d)) continue;
-        const vpc::DriveRuntime& rt = vpc::P().fs.drives[d];
         std::string drive = std::string(1, char('A' + d)) + ":";
         // Hotkeys for the first diskette drive; the others by the cursor keys.
         auto key = [&](char c) { return first ? c : char(0); };
-        if (rt.mediaPresent) {
-            items.push_back({0, "Drive " + drive + " diskette in" + (rt.writeProtected ? ", write-protected" : ""), Action::None, d, ""});
+        const vpc::DisketteStatus* in = InDrive(all, d);
+        if (in) {
+            items.push_back({0, "Drive " + drive + " " + Label(*in) + " in" + (in->writeProtected ? ", write-protected" : ""),
+                             Action::None, d, ""});
             items.push_back({key('E'), "Eject the diskette from " + drive, Action::Eject, d, ""});
-            if (rt.writeProtected)
+            if (in->writeProtected)
                 items.push_back({key('W'), "Write protection of " + drive + " off", Action::Unprotect, d, ""});
             else
                 items.push_back({key('W'), "Write protection of " + drive + " on", Action::Protect, d, ""});
         } else {
             items.push_back({0, "Drive " + drive + " empty", Action::None, d, ""});
-            for (const std::string& name : DiskettesOf(d)) {
-                std::string what = name.empty() ? "the diskette" : "diskette " + name;
-                items.push_back({key('I'), "Insert " + what + " into " + drive, Action::Insert, d, name});
-            }
+        }
+        // The diskette taken out last goes back with I; every other named
+        // diskette by its number (one in another drive comes out of it).
+        const vpc::DisketteStatus* current = nullptr;
+        for (const vpc::DisketteStatus& s : all)
+            if (!in && !s.inserted && s.drive == char('A' + d)) current = &s;
+        if (current) items.push_back({key('I'), "Insert " + Label(*current) + " into " + drive, Action::Insert, d, ""});
+        char digit = '1';
+        for (const vpc::DisketteStatus& s : all) {
+            if (&s == in || &s == current || s.name.empty()) continue;
+            std::string where = s.inserted ? std::string(" (from ") + s.drive + ":)" : "";
+            items.push_back({key(digit <= '9' ? digit : char(0)), "Insert " + Label(s) + " into " + drive + where,
+                             Action::Insert, d, s.name});
+            ++digit;
         }
         first = false;
     }
     items.push_back({'P', "Power off", Action::PowerOff, 0, ""});
     items.push_back({0, "Back to the PC", Action::Back, 0, ""});
+    if (!lastError.empty()) items.push_back({0, lastError.substr(0, size_t(vpc::kScreenColumns - 14)), Action::None, 0, ""});
     return items;
 }
 
@@ -158,8 +190,8 @@ void RunMachineMenu() {
         for (const MenuItem& item : items)
             if (item.hotkey && Upper(key.ch) == item.hotkey) chosen = &item;
         if (!chosen) continue;
-        Apply(*chosen);
-        return;
+        if (Apply(*chosen)) return;
+        // Drawn again with what went wrong.
     }
 }
 

@@ -30,49 +30,20 @@
 #include "vpc/term/headless.h"
 #include "vpc/term/terminal.h"
 #include "zorvpc/machine_menu.h"
+#include "zorvpc/programs.h"
+#include "zorvpc/refresh.h"
+#include "zorvpc/screen_text.h"
+#include "zorvpc/usage.h"
 
 namespace {
 
 constexpr int kStatusUsage = 2;     // bad arguments, no PC, bad machine.ini: nothing started
 constexpr int kStatusRunError = 3;  // the PC powered off with an error
 
-const char kUsage[] =
-    "usage: zorvpc [boot] [DIR]                 switch the PC in DIR on in this terminal\n"
-    "       zorvpc run [DIR] [OPTIONS] -- LINE  switch it on headless and type LINE at its prompt\n"
-    "       zorvpc new DIR [--installed]        make a PC in DIR from the built-in template\n"
-    "       zorvpc --help                       this text\n"
-    "\n"
-    "Without DIR, zorvpc uses the default PC in $XDG_DATA_HOME/zorvidan/pc\n"
-    "(~/.local/share/zorvidan/pc), made on first use with Zorvidan installed.\n"
-    "In the terminal, Ctrl-] opens the machine menu (diskettes, power off);\n"
-    "Ctrl-] twice powers the PC off.\n"
-    "\n"
-    "Options of run:\n"
-    "  --keys FILE     key script typed after LINE (docs/key-scripts.md)\n"
-    "  --dumps DIR     folder for the screen dumps the script asks for\n"
-    "  --screen FILE   write the last screen to FILE\n"
-    "  --trace FILE    write a trace of boots, programs, exits and restarts\n"
-    "  --hold-shift    hold the Shift key down from power-on\n"
-    "  --time HH:MM:SS, --date YYYY-MM-DD   the virtual clock at power-on\n"
-    "\n"
-    "The exit status of run is the DOS exit code of the program LINE started\n"
-    "(0 when the PC restarted instead). zorvpc itself fails with status 2 when\n"
-    "nothing could be started and 3 when the PC stopped with an error.\n";
-
 int Usage(const std::string& complaint) {
     if (!complaint.empty()) std::fprintf(stderr, "zorvpc: %s\n", complaint.c_str());
-    std::fputs(kUsage, complaint.empty() ? stdout : stderr);
+    std::fputs(zorvpc::UsageText().c_str(), complaint.empty() ? stdout : stderr);
     return complaint.empty() ? 0 : kStatusUsage;
-}
-
-std::string ExecutableDir() {
-    char buf[PATH_MAX];
-    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-    if (n <= 0) return ".";
-    buf[n] = 0;
-    std::string path = buf;
-    size_t slash = path.rfind('/');
-    return slash == std::string::npos ? "." : path.substr(0, slash);
 }
 
 std::string AbsolutePath(const std::string& path) {
@@ -102,12 +73,12 @@ bool EnsureDefaultPc(const std::string& dir) {
     std::string sofar;
     for (size_t i = 1; i <= parent.size(); ++i)
         if (i == parent.size() || parent[i] == '/') mkdir(parent.substr(0, i).c_str(), 0755);
-    std::string error;
-    if (!vpc::MakePcFromTemplate(dir, true, ExecutableDir(), error)) {
+    std::string error, programs = zorvpc::ProgramFolder(error);
+    if (programs.empty() || !vpc::MakePcFromTemplate(dir, true, programs, error)) {
         std::fprintf(stderr, "zorvpc: cannot make the default PC: %s\n", error.c_str());
         return false;
     }
-    std::printf("zorvpc: made the default PC in %s\n", dir.c_str());
+    std::fprintf(stderr, "zorvpc: made the default PC in %s\n", dir.c_str());
     return true;
 }
 
@@ -115,11 +86,27 @@ std::string MenuHint() {
     return std::string(vpc::kMenuKeyName) + " opens the machine menu, " + vpc::kMenuKeyName + " twice powers off";
 }
 
+// Brings the PC's copies of the programs up to date with this build and
+// says so (headless on standard error, which keeps standard output for the
+// screen). Returns what it said.
+std::string RefreshProgramsOf(bool headless) {
+    std::string error, folder = zorvpc::ProgramFolder(error);
+    if (folder.empty()) return "";  // nothing to update from
+    zorvpc::RefreshResult result = zorvpc::RefreshPrograms(folder);
+    std::vector<std::string> parts;
+    std::string note = zorvpc::RefreshNote(result, zorvpc::BuildIdentity(folder, parts, error));
+    if (note.empty()) return "";
+    std::fprintf(headless ? stderr : stdout, "%s\n", note.c_str());
+    std::fflush(headless ? stderr : stdout);
+    return note;
+}
+
 struct PowerOnRequest {
     std::string dir;
     bool headless = false;
     vpc::RunOptions options;
     std::string commandLine;
+    bool quiet = false;  // run: no final screen on standard output
 };
 
 void ShowOnScreen(const std::string& text) {
@@ -169,6 +156,7 @@ int PowerOn(const PowerOnRequest& request) {
     vpc::fs::host::ArmHookFromEnvironment();
     vpc::InitBios();
     vpc::InitFs();
+    std::string refreshed = config.pinPrograms ? std::string() : RefreshProgramsOf(request.headless);
     if (request.headless) {
         if (!vpc::SetupHeadless(request.options, request.commandLine, error)) {
             std::fprintf(stderr, "zorvpc: %s\n", error.c_str());
@@ -184,7 +172,10 @@ int PowerOn(const PowerOnRequest& request) {
         }
         // The alternate screen hides the line above: the PC's first screen
         // says it again, as a BIOS shows its banner.
-        for (char c : "zorvpc: " + MenuHint() + "\r\n\r\n") BiosWriteTeletype(uint8_t(c));
+        std::string banner = "zorvpc: " + MenuHint() + "\r\n";
+        for (char c : refreshed) banner += c == '\n' ? std::string("\r\n") : std::string(1, c);
+        if (!refreshed.empty()) banner += "\r\n";
+        for (char c : banner + "\r\n") BiosWriteTeletype(uint8_t(c));
     }
 
     bool first = true;
@@ -211,9 +202,10 @@ int PowerOn(const PowerOnRequest& request) {
     }
     vpc::TraceEvent("poweroff");
     if (!vpc::SaveRam(error)) std::fprintf(stderr, "zorvpc: %s\n", error.c_str());
-    if (request.headless)
+    if (request.headless) {
         vpc::FinishHeadless();
-    else
+        if (!request.quiet) zorvpc::PrintFinalScreen();
+    } else
         vpc::RestoreTerminal();
     if (int sig = request.headless ? 0 : vpc::PowerOffSignal()) {
         // Ended by a signal: the terminal is the user's again, and the
@@ -243,6 +235,7 @@ int main(int argc, char** argv) {
     }
     const std::string& verb = args[0];
     if (verb == "--help" || verb == "-h" || verb == "help") return Usage("");
+    if (verb == "--version") return zorvpc::PrintVersion();
     if (verb == "new") {
         std::string dir;
         bool installed = false;
@@ -257,11 +250,14 @@ int main(int argc, char** argv) {
                 return Usage("new takes one folder");
         }
         if (dir.empty()) return Usage("new needs the folder of the new PC");
-        std::string error;
-        if (!vpc::MakePcFromTemplate(AbsolutePath(dir), installed, ExecutableDir(), error)) {
+        std::string error, programs = zorvpc::ProgramFolder(error);
+        if (programs.empty() || !vpc::MakePcFromTemplate(AbsolutePath(dir), installed, programs, error)) {
             std::fprintf(stderr, "zorvpc: %s\n", error.c_str());
             return kStatusUsage;
         }
+        std::printf("zorvpc: made a PC in %s\n", AbsolutePath(dir).c_str());
+        for (const std::string& line : vpc::TemplateSummary(installed)) std::printf("  %s\n", line.c_str());
+        std::printf("Switch it on with: zorvpc %s\n", dir.c_str());
         return 0;
     }
     if (verb == "run") {
@@ -277,7 +273,10 @@ int main(int argc, char** argv) {
                 ++i;
                 break;
             }
-            options.push_back(args[i]);
+            if (args[i] == "--quiet")
+                request.quiet = true;
+            else
+                options.push_back(args[i]);
         }
         if (!dashes) return Usage("run needs -- and the command line to type");
         for (; i < args.size(); ++i) request.commandLine += (request.commandLine.empty() ? "" : " ") + args[i];

@@ -8,6 +8,8 @@
 //   /HOOK        points INT 09h at a handler of its own and ends without
 //                restoring it (a PC would crash)
 //   /RESTART     restarts the PC warm through FFFF:0000
+//   /READ        reads its standard input to the end (at most 200 bytes)
+//                and prints READ=[what it read]
 //   /MASTER      prints MASTER=[segment] of the master environment as a
 //                memory survey finds it (INT 2Eh and the MCB chain agree),
 //                or MASTER=[none]
@@ -102,6 +104,13 @@ int ProgramMain() {
                 std::snprintf(line, sizeof line, "MASTER=[%04X]", master);
             else
                 std::snprintf(line, sizeof line, "MASTER=[none]");
+            Print(line);
+        } else if (std::strcmp(param, "/READ") == 0) {
+            char text[201] = "";
+            uint16_t total = 0, got = 0;
+            while (total < 200 && DosRead(kStdIn, text + total, uint16_t(200 - total), got) == 0 && got) total += got;
+            text[total] = 0;
+            std::snprintf(line, sizeof line, "READ=[%s]", text);
             Print(line);
         } else if (std::strcmp(param, "/RESTART") == 0) {
             PokeWord(kBiosDataSeg, kBdaResetFlag, 0x1234);

@@ -196,7 +196,7 @@ TEST(DosStartupRecovery, ABootableDisketteInABootsWhenCIsBroken) {
     scenario::WriteDosFile(pc, "A:\\COMMAND.COM", scenario::ReadDosFile(pc, "C:\\COMMAND.COM"));
     scenario::WriteDosFile(pc, "A:\\CONFIG.SYS", Crlf({"FILES=20"}));
     scenario::WriteDosFile(pc, "A:\\AUTOEXEC.BAT", Crlf({"PROMPT $P$G"}));
-    scenario::SetMachineIni(pc, "drive A", "bootable", "yes");
+    scenario::SetMachineIni(pc, "diskette DIST", "bootable", "yes");
     // From A: the user sees what is wrong on C:; without the diskette the
     // next boot is C:'s, which asks for the interpreter.
     RunResult r = scenario::Run(pc, "TYPE C:\\CONFIG.SYS",

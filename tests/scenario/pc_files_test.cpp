@@ -97,8 +97,10 @@ TEST(PcFiles, AFullDiskAtPowerOnNamesTheFolderAndTheRoomNeeded) {
     std::string small = scenario::TempDir("smallpc");
     std::string work = scenario::TempDir("run");
     ZV_ON_SMALL_DISK(small, "size=256k", [&] {
+        // C: without MEM.EXE, which alone is larger than the disk in some builds.
         std::string copy = "cp -a '" + made.dir + "/machine.ini' '" + small + "/' && mkdir -p '" + small +
-                           "/drives/A' && cp -a '" + made.dir + "/drives/C' '" + small + "/drives/'";
+                           "/drives/A' '" + small + "/diskettes/BLANK' '" + small + "/drives/C' && tar -C '" + made.dir +
+                           "/drives/C' --exclude=DOS/MEM.EXE -cf - . | tar -C '" + small + "/drives/C' -xf -";
         ASSERT_EQ(std::system(copy.c_str()), 0);
         RunResult r = scenario::RunIn(work, Pc{small}, "VER", scenario::RunOptions{});
         EXPECT_EQ(r.status, 2) << r.output;
@@ -124,7 +126,7 @@ TEST(PcFiles, DeviceNamesAtThePromptAreDevices) {
     RunResult r = scenario::Run(pc, "TYPE C:\\NUL",
                                 "\"IF EXIST C:\\DOS\\NUL ECHO the folder exists\" Enter "
                                 "\"IF EXIST C:\\NONE\\NUL ECHO not this\" Enter "
-                                "\"TYPE C:\\DOS\\PRN.TXT\" Enter \"NUL\" Enter \"DIR C:\\DOS\" Enter");
+                                "\"TYPE C:\\DOS\\PRN.TXT\" Enter \"NUL\" Enter \"DIR C:\\DOS\\P*.*\" Enter");
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_FALSE(Has(r.screen, "a host file called NUL")) << r.screen;
     EXPECT_FALSE(Has(r.screen, "and one called PRN.TXT")) << r.screen;
@@ -132,6 +134,7 @@ TEST(PcFiles, DeviceNamesAtThePromptAreDevices) {
     EXPECT_FALSE(RowStarts(r.screen, "not this")) << r.screen;
     EXPECT_TRUE(Has(r.screen, "Bad command or file name")) << r.screen;
     EXPECT_FALSE(Has(r.screen, "PRN      TXT")) << r.screen;
+    EXPECT_TRUE(Has(r.screen, "File not found")) << "DIR lists no PRN.TXT\n" << r.screen;
     EXPECT_EQ(scenario::ReadDosFile(pc, "C:\\NUL"), "a host file called NUL");
 }
 

@@ -278,6 +278,7 @@ TEST_F(TermTmux, TerminationAndHangUpEndWithTheirSignalsAfterTheScreenIsBack) {
 TEST_F(TermTmux, MachineMenuChangesTheDisketteAndPowersOff) {
     scenario::Pc pc = scenario::NewPc(false);
     scenario::WriteFile(pc.dir + "/drives/A/README.TXT", "on the diskette\r\n");
+    scenario::WriteFile(pc.dir + "/diskettes/BLANK/BLANK.TXT", "on the other one\r\n");
     LaunchAtPrompt(pc, "TERM=xterm-256color");
     tmux::Session& s = *session_;
     // The PC's first screen says how to reach the menu.
@@ -285,7 +286,7 @@ TEST_F(TermTmux, MachineMenuChangesTheDisketteAndPowersOff) {
 
     ASSERT_TRUE(s.Send({"C-]"}));
     ASSERT_TRUE(s.WaitFor(" Machine ")) << s.Capture();
-    EXPECT_NE(s.Capture().find("Drive A: diskette in"), std::string::npos) << s.Capture();
+    EXPECT_NE(s.Capture().find("Drive A: diskette DIST in"), std::string::npos) << s.Capture();
     ASSERT_TRUE(s.Send({"e"}));  // eject
     ASSERT_TRUE(s.WaitFor("C:\\>")) << s.Capture();
     ASSERT_TRUE(s.Send({"DIR A:", "Enter"}));
@@ -302,10 +303,24 @@ TEST_F(TermTmux, MachineMenuChangesTheDisketteAndPowersOff) {
     ASSERT_TRUE(s.WaitFor("Write protection of A: on")) << s.Capture();
     ASSERT_TRUE(s.Send({"Down", "Enter"}));
     ASSERT_TRUE(s.Send({"C-]"}));
-    ASSERT_TRUE(s.WaitFor("diskette in, write-protected")) << s.Capture();
+    ASSERT_TRUE(s.WaitFor("diskette DIST in, write-protected")) << s.Capture();
     ASSERT_TRUE(s.Send({"Escape"}));
     ASSERT_TRUE(s.WaitForGone(" Machine ")) << s.Capture();
     EXPECT_NE(s.Capture().find("README   TXT"), std::string::npos) << s.Capture();
+
+    // The other diskette of the PC, by its number: DIR A: lists its files.
+    ASSERT_TRUE(s.Send({"C-]"}));
+    ASSERT_TRUE(s.WaitFor("1    Insert diskette BLANK into A:")) << s.Capture();
+    ASSERT_TRUE(s.Send({"1"}));
+    ASSERT_TRUE(s.WaitForGone(" Machine ")) << s.Capture();
+    ASSERT_TRUE(s.Send({"CLS", "Enter", "DIR A:", "Enter"}));
+    ASSERT_TRUE(s.WaitFor("BLANK    TXT")) << s.Capture();
+    EXPECT_EQ(s.Capture().find("README   TXT"), std::string::npos) << s.Capture();
+    ASSERT_TRUE(s.Send({"C-]"}));
+    ASSERT_TRUE(s.WaitFor("Drive A: diskette BLANK in")) << s.Capture();
+    EXPECT_NE(s.Capture().find("Insert diskette DIST into A:"), std::string::npos) << s.Capture();
+    ASSERT_TRUE(s.Send({"Escape"}));
+    ASSERT_TRUE(s.WaitForGone(" Machine ")) << s.Capture();
 
     PowerOff();
 }

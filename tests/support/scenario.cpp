@@ -124,6 +124,8 @@ RunResult RunIn(const std::string& work, const Pc& pc, const std::string& comman
     std::string trace = work + "/trace.txt";
     std::string cmd = Quote(BinPath("zorvpc")) + " run " + Quote(pc.dir) + " --keys " + Quote(keysFile) +
                       " --dumps " + Quote(dumps) + " --screen " + Quote(screen) + " --trace " + Quote(trace);
+    // The screen is in the screen file; the output keeps zorvpc's messages.
+    if (!options.printScreen) cmd += " --quiet";
     if (options.holdShift) cmd += " --hold-shift";
     if (!options.time.empty()) cmd += " --time " + Quote(options.time);
     if (!options.date.empty()) cmd += " --date " + Quote(options.date);

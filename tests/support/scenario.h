@@ -25,7 +25,7 @@ Pc NewPc(bool installed = true);
 
 struct RunResult {
     int status = -1;                           // exit status of zorvpc
-    std::string output;                        // what zorvpc printed (stdout and stderr)
+    std::string output;                        // what zorvpc printed (stdout and stderr; the screen only with printScreen)
     std::string trace;                         // the trace file
     std::string screen;                        // the last screen (25 lines of 80)
     std::string screenAttrs;                   // its attributes, when written
@@ -39,6 +39,7 @@ struct RunOptions {
     std::string time;              // HH:MM:SS
     std::string date;              // YYYY-MM-DD
     std::vector<std::string> extra;  // further zorvpc run options
+    bool printScreen = false;        // zorvpc writes the last screen to the output too (no --quiet)
 };
 
 // `zorvpc run DIR --keys ... --dumps ... --screen ... --trace ... -- COMMAND`.

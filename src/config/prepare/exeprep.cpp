@@ -129,6 +129,41 @@ bool PrepareZorvBlocks(const ExeAccess& exe, const TimeStampPair* stamps, String
     return true;
 }
 
+bool CarrySettingsBlocks(const ExeAccess& from, const ExeAccess& to, int& carried, String255& error) {
+    BindingBlock binding = ShippedBindingBlock();
+    TimeStampBlock times = ShippedTimeStampBlock();
+    SetupBlock setup = ShippedSetupBlock();
+    ColorScheme colors = ShippedColorScheme();
+    Images images = ImageOrder(binding, times, setup, colors);
+    carried = 0;
+    for (SettingsBlockRef& block : images.blocks) {
+        auto scan = [&](const ExeAccess& exe) {
+            return ScanForMarker(block.blockMarker(), exe.size, [&](uint32_t position, uint8_t* buffer, uint16_t count) {
+                return exe.read(exe.context, position, buffer, count);
+            });
+        };
+        int32_t old = scan(from), now = scan(to);
+        if (old < 0 || now < 0) {
+            error = "a program file cannot be read";
+            return false;
+        }
+        if (old == 0 || now == 0) continue;
+        if (!from.read(from.context, uint32_t(old), block.bytes, block.size)) {
+            error = "the old program file cannot be read";
+            return false;
+        }
+        if (block.blockOffset() == 0) continue;  // never prepared: the new file's shipped values
+        block.setBlockOffset(now);
+        if (!to.write(to.context, uint32_t(now), block.bytes, block.size)) {
+            error = "the new program file cannot be written";
+            return false;
+        }
+        ++carried;
+    }
+    error.Clear();
+    return true;
+}
+
 namespace {
 
 struct DosExe {

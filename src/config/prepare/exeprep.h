@@ -58,6 +58,16 @@ struct ExeAccess {
 // caller's to keep.
 bool PrepareZorvBlocks(const ExeAccess& exe, const TimeStampPair* stamps, String255& error);
 
+// Carries the settings blocks of a PC's copy of ZORV.EXE (`from`) over into
+// a newer build of it (`to`), so that the user's colours, setup and recorded
+// stamps survive the update: each block of the old copy that was prepared
+// (its offset filled in) is copied as it is into the block with the same
+// marker in the new file, its offset set to that block's place. A block
+// never prepared, or one only one of the files has, keeps the new file's
+// shipped values. `carried` counts the blocks copied. False with a message
+// when a read or write fails.
+bool CarrySettingsBlocks(const ExeAccess& from, const ExeAccess& to, int& carried, String255& error);
+
 // For the PC template and test fixtures: prepares the ZORV.EXE at
 // `dosPathOfZorvExe` on the attached PC through the DOS file layer, as
 // INSTALL would: shipped settings and palette, the given stamps (none: 0

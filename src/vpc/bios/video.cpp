@@ -3,6 +3,7 @@
 
 #include "platform/bios.h"
 #include "platform/dos.h"
+#include "vpc/bios/console.h"
 #include "vpc/machine/machine.h"
 
 namespace {
@@ -129,7 +130,7 @@ void BiosWriteTeletype(uint8_t ch) {
     BiosSetCursorPos(pos);
 }
 
-void DosWriteConsole(const char* text, uint16_t length) {
+void vpc::WriteToScreen(const char* text, uint16_t length) {
     for (uint16_t i = 0; i < length; ++i) {
         uint8_t ch = static_cast<uint8_t>(text[i]);
         if (ch == 0x09) {

@@ -13,6 +13,7 @@
 #include "platform/runtime.h"
 #include "vpc/bios/rom.h"
 #include "vpc/dos/process.h"
+#include "vpc/fs/redirect.h"
 #include "vpc/dos/program_end.h"
 #include "vpc/machine/machine.h"
 
@@ -50,6 +51,7 @@ int main() {
     unsetenv(vpc::kEnvRam);
     unsetenv(vpc::kEnvPsp);
     vpc::SetOwnPsp(uint16_t(psp));
+    vpc::ImportRedirection();
     vpc::AttachBiosHandlers();
     vpc::AttachProgramHost();
     HeapInit(ProgramHeapSize());

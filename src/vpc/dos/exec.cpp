@@ -24,6 +24,7 @@
 #include "vpc/dos/program_end.h"
 #include "vpc/fs/dosfs.h"
 #include "vpc/fs/hostops.h"
+#include "vpc/fs/redirect.h"
 #include "vpc/machine/hostio.h"
 #include "vpc/machine/machine.h"
 #include "vpc/machine/power.h"
@@ -156,7 +157,11 @@ uint16_t RunHostExecutable(const std::string& path, const std::string& hostPath,
         return 8;
     }
     TraceEvent("exec " + path + TailForTrace(tail));
+    CloseRedirectedFiles();
     std::fflush(nullptr);
+    // The program's environment is this process's as it stands, with the
+    // redirection of its standard input and output.
+    ExportRedirection();
     std::vector<std::string> environment = ProgramEnvironment(psp);
     std::vector<char*> envp;
     for (std::string& e : environment) envp.push_back(e.data());
@@ -203,6 +208,7 @@ uint16_t RunCommandInterpreter(const std::string& path, const std::string& tail,
         McbFreeOwnedBy(psp);
         return 0;
     }
+    CloseRedirectedFiles();
     std::fflush(nullptr);
     pid_t pid = fork();
     if (pid == 0) {
@@ -302,6 +308,7 @@ uint16_t ExecProgram(const std::string& path, const std::string& tailIn, bool hi
         if (name.empty()) return 11;
         err = RunPlaceholder(name, full, tail, high, exitCode);
     }
+    NoteChildProgramEnded();
     if (err == 0) {
         char line[32];
         std::snprintf(line, sizeof line, "exit %u", unsigned(exitCode));

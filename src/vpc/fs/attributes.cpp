@@ -30,6 +30,9 @@ struct Store {
     off_t size = 0;
     timespec mtime{};
     std::map<std::string, uint8_t> bits;
+    // The file layer's change count when the host file was last compared:
+    // while it stands still, no other program of the PC can have changed it.
+    uint64_t checkedAt = ~uint64_t(0);
 };
 
 Store stores[26];
@@ -50,12 +53,17 @@ void Remember(Store& s, const struct stat& st) {
 Store& Load(uint8_t drive) {
     Store& s = stores[drive];
     std::string root = DriveRoot(drive);
+    if (s.root == root && s.checkedAt == FsGeneration()) return s;
     std::string path = root + "/" + kStoreName;
     struct stat st {};
     bool exists = lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-    if (s.root == root && (exists ? SameFile(s, st) : !s.present)) return s;
+    if (s.root == root && (exists ? SameFile(s, st) : !s.present)) {
+        s.checkedAt = FsGeneration();
+        return s;
+    }
     s = Store{};
     s.root = root;
+    s.checkedAt = FsGeneration();
     if (!exists) return s;
     int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return s;
@@ -76,6 +84,7 @@ Store& Load(uint8_t drive) {
 }
 
 bool Save(uint8_t drive, Store& s) {
+    NoteFsChange();
     std::string root = DriveRoot(drive), path = root + "/" + kStoreName;
     std::string text;
     for (const auto& [rel, value] : s.bits) {

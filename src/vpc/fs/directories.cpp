@@ -50,6 +50,7 @@ bool RelIsWithin(const std::string& rel, const std::string& dir) {
 }  // namespace
 
 uint16_t DosMakeDirectory(const char* path) {
+    NoteFsChange();
     Lookup l;
     if (uint16_t err = LookupPath(path, l)) return err;
     if (!l.hasName || l.nameState != NameState::Ok) return kErrPathNotFound;
@@ -64,6 +65,7 @@ uint16_t DosMakeDirectory(const char* path) {
 }
 
 uint16_t DosRemoveDirectory(const char* path) {
+    NoteFsChange();
     Lookup l;
     if (uint16_t err = LookupPath(path, l)) return err;
     if (l.hasName && l.nameState != NameState::Ok) return kErrPathNotFound;
@@ -91,6 +93,7 @@ uint16_t DosChangeDirectory(const char* path) {
 }
 
 uint16_t DosDelete(const char* path) {
+    NoteFsChange();
     Lookup l;
     if (uint16_t err = LookupPath(path, l)) return err;
     if (l.device != DeviceKind::None) return kErrAccessDenied;
@@ -105,6 +108,7 @@ uint16_t DosDelete(const char* path) {
 }
 
 uint16_t DosRename(const char* oldPath, const char* newPath) {
+    NoteFsChange();
     if (DriveOfPath(oldPath) != DriveOfPath(newPath)) return kErrNotSameDevice;
     Lookup from;
     if (uint16_t err = LookupPath(oldPath, from)) return err;
@@ -137,6 +141,7 @@ uint16_t DosGetAttributes(const char* path, uint8_t& attributes) {
 }
 
 uint16_t DosSetAttributes(const char* path, uint8_t attributes) {
+    NoteFsChange();
     Lookup l;
     if (uint16_t err = LookupPath(path, l)) return err;
     if (l.hasName && l.nameState != NameState::Ok) return kErrFileNotFound;

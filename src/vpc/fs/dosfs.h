@@ -27,7 +27,11 @@
 //   of directory path.
 // - Directory listings (find-first/next) come in name order, "." and ".."
 //   first in subdirectories. Find-first gives 3 for a missing directory, 2
-//   for a pattern that is no file name, 18 when nothing matches.
+//   for a pattern that is no file name, 18 when nothing matches. Listings
+//   and resolved directories are kept per process: a find-first reads a
+//   folder again when its change time moved, and changes a program makes
+//   through DOS (or a child program it ran) are seen at once; changes made
+//   on the host behind the PC's back are seen at the next find-first.
 // - Disk space (36h): the free figure is written exactly as clusters ×
 //   sectors × bytes when some cluster size both divides it and keeps the
 //   drive's total within 65535 clusters (512-byte sectors preferred), else
@@ -100,5 +104,9 @@ uint16_t ResolvePath(const char* path, ResolvedPath& out);
 // files as they were. Also installed as the process-end hook of
 // vpc/machine/power.h once a file is open.
 void CloseAllFiles();
+
+// A child program has ended: what the file layer remembers of the drives'
+// contents is asked again.
+void NoteChildProgramEnded();
 
 }  // namespace vpc

@@ -20,17 +20,29 @@ bool DriveExists(uint8_t drive) { return drive < 26 && P().machine.drives[drive]
 const DriveConfig& Config(uint8_t drive) { return P().machine.drives[drive]; }
 DriveRuntime& Runtime(uint8_t drive) { return P().fs.drives[drive]; }
 
+const DisketteConfig* Medium(uint8_t drive) {
+    if (Config(drive).kind != DriveKind::Diskette) return nullptr;
+    uint8_t k = Runtime(drive).diskette;
+    return k < P().machine.disketteCount ? &P().machine.diskettes[k] : nullptr;
+}
+
 std::string DriveRoot(uint8_t drive) {
-    std::string root = Config(drive).hostDir;
+    const DisketteConfig* medium = Medium(drive);
+    std::string root = medium ? medium->hostDir : Config(drive).hostDir;
     while (root.size() > 1 && root.back() == '/') root.pop_back();
     return root;
 }
 
-uint16_t DriveReady(uint8_t drive) {
+uint16_t DriveStateReady(uint8_t drive) {
     if (!DriveExists(drive)) return kErrInvalidDrive;
     const DriveRuntime& rt = Runtime(drive);
     if (rt.notReady) return kErrNotReady;
     if (Config(drive).kind == DriveKind::Diskette && !rt.mediaPresent) return kErrNotReady;
+    return 0;
+}
+
+uint16_t DriveReady(uint8_t drive) {
+    if (uint16_t err = DriveStateReady(drive)) return err;
     struct stat st {};
     if (stat(DriveRoot(drive).c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return kErrNotReady;
     return 0;
@@ -39,6 +51,13 @@ uint16_t DriveReady(uint8_t drive) {
 bool WriteProtected(uint8_t drive) { return Runtime(drive).writeProtected != 0; }
 
 int64_t ConfiguredFree(uint8_t drive) { return Runtime(drive).freeBytes; }
+
+namespace {
+uint64_t generation = 0;
+}
+
+uint64_t FsGeneration() { return generation; }
+void NoteFsChange() { ++generation; }
 
 void ChargeSpace(uint8_t drive, int64_t delta) {
     DriveRuntime& rt = Runtime(drive);
@@ -73,21 +92,61 @@ struct Sizes {
     bool exactFree = false;  // the free figure is the configured one
 };
 
+// The bytes DOS's files and directories take on a drive: each file rounded
+// up to whole clusters of `cluster` bytes, a cluster for each directory.
+uint64_t UsedBytes(const std::string& hostDir, uint64_t cluster, int depth = 0) {
+    std::vector<Entry> entries;
+    if (depth > 32 || !ListDirectory(hostDir, entries)) return 0;
+    uint64_t used = 0;
+    for (const Entry& e : entries) {
+        if (e.IsDirectory())
+            used += cluster + UsedBytes(hostDir + "/" + e.hostName, cluster, depth + 1);
+        else
+            used += (uint64_t(e.st.st_size) + cluster - 1) / cluster * cluster;
+    }
+    return used;
+}
+
+// What a drive of `total` bytes holds for files: the whole less the boot
+// sector, two FATs and the root directory (a 1.44 MB diskette: 1,457,664
+// bytes), and its cluster size.
+uint64_t DataAreaBytes(uint64_t total, uint64_t& cluster) {
+    uint64_t sectors = total / 512;
+    uint64_t spc = 1;
+    while (spc < 128 && sectors / spc > 65524) spc *= 2;
+    if (total == 1474560) spc = 1;
+    cluster = spc * 512;
+    uint64_t clusters = sectors / spc;
+    uint64_t fatBytes = clusters > 4084 ? (clusters + 2) * 2 : ((clusters + 2) * 3 + 1) / 2;
+    uint64_t rootSectors = total <= 2949120 ? 14 : 32;
+    uint64_t system = 1 + 2 * ((fatBytes + 511) / 512) + rootSectors;
+    return sectors > system ? (sectors - system) / spc * cluster : 0;
+}
+
 bool DriveSizes(uint8_t drive, Sizes& s) {
     const DriveConfig& c = Config(drive);
+    const DisketteConfig* medium = Medium(drive);
+    int64_t size = medium ? medium->sizeBytes : c.sizeBytes;
     struct statvfs vfs {};
     bool host = statvfs(DriveRoot(drive).c_str(), &vfs) == 0;
     int64_t configuredFree = Runtime(drive).freeBytes;
     if (configuredFree >= 0) {
         s.free = uint64_t(configuredFree);
         s.exactFree = true;
+    } else if (size >= 0) {
+        // A drive of a given size is as full as its files make it.
+        uint64_t cluster = 512;
+        uint64_t data = DataAreaBytes(uint64_t(size), cluster);
+        uint64_t used = UsedBytes(DriveRoot(drive), cluster);
+        s.free = used < data ? data - used : 0;
+        s.exactFree = true;
     } else if (host) {
         s.free = uint64_t(vfs.f_bavail) * vfs.f_frsize;
     } else {
         return false;
     }
-    if (c.sizeBytes >= 0) {
-        s.total = uint64_t(c.sizeBytes);
+    if (size >= 0) {
+        s.total = uint64_t(size);
     } else if (c.kind == DriveKind::Diskette) {
         s.total = 1474560;
     } else if (host) {
@@ -244,12 +303,14 @@ uint64_t BootSectorSize(uint8_t drive) {
 void BuildBootSector(uint8_t drive, uint8_t* b) {
     std::memset(b, 0, 512);
     const DriveConfig& c = Config(drive);
+    const DisketteConfig* medium = Medium(drive);
     b[0] = 0xEB;
     b[1] = 0x3C;
     b[2] = 0x90;
     char oem[8];
     std::memset(oem, ' ', sizeof oem);
-    const char* name = c.oemName[0] ? c.oemName : "MSDOS5.0";
+    const char* own = medium ? medium->oemName : c.oemName;
+    const char* name = own[0] ? own : "MSDOS5.0";
     for (size_t i = 0; i < 8 && name[i]; ++i) oem[i] = name[i];
     std::memcpy(b + 3, oem, 8);
 
@@ -367,6 +428,12 @@ void InitFs() {
         rt.writeError = c.faults.writeError;
         rt.failAfterBytes = c.faults.failAfterBytes;
         rt.freeBytes = c.freeBytes;
+        if (c.kind == DriveKind::Diskette && c.diskette < P().machine.disketteCount) {
+            const DisketteConfig& k = P().machine.diskettes[c.diskette];
+            rt.diskette = c.diskette;
+            rt.writeProtected = k.writeProtected;
+            rt.freeBytes = k.freeBytes;
+        }
         rt.bytesWritten = 0;
         rt.biosNumber = c.biosNumber;
         if (c.kind == DriveKind::Hard) {
@@ -382,6 +449,15 @@ void InitFs() {
         // the drives that are the PC's own, inside its folder.
         std::string root = fs::DriveRoot(d), pc = P().pcDir;
         fs::RemoveLeftovers(root, !pc.empty() && root.compare(0, pc.size() + 1, pc + "/") == 0);
+    }
+    for (uint8_t k = 0; k < P().machine.disketteCount && k < kFsDiskettes; ++k) {
+        const DisketteConfig& c = P().machine.diskettes[k];
+        DisketteRuntime& rt = P().fs.diskettes[k];
+        rt = DisketteRuntime{};
+        rt.writeProtected = c.writeProtected;
+        rt.freeBytes = c.freeBytes;
+        for (uint8_t d = 0; d < 26; ++d)
+            if (P().fs.drives[d].diskette == k) rt.drive = d;
     }
 }
 

@@ -95,8 +95,14 @@ bool DriveExists(uint8_t drive);                 // configured (0 = A)
 const DriveConfig& Config(uint8_t drive);
 DriveRuntime& Runtime(uint8_t drive);
 uint16_t DriveReady(uint8_t drive);              // 0, 15, 152
+// DriveReady without the look at the host folder: for callers that reach
+// the folder anyway (and call DriveReady when that fails).
+uint16_t DriveStateReady(uint8_t drive);
 bool WriteProtected(uint8_t drive);
 std::string DriveRoot(uint8_t drive);            // host folder, no trailing slash
+// The named diskette that is a diskette drive's current one; null for a
+// hard drive and for a drive's own folder of an in-process test PC.
+const DisketteConfig* Medium(uint8_t drive);
 
 // Free space: -1 when the host's figure applies.
 int64_t ConfiguredFree(uint8_t drive);
@@ -105,6 +111,16 @@ void ChargeSpace(uint8_t drive, int64_t delta);
 
 // Host errno of a failed call to the DOS error that DOS would give.
 uint16_t ErrnoToDos(int err);
+
+// ---- Changes --------------------------------------------------------------------------
+
+// Counts the changes of drive contents this process makes through the file
+// layer, and the ends of child programs (which may have made some). Cached
+// lookups and listings are trusted without asking the host again only while
+// it stands still; changes made on the host behind the PC's back are seen
+// when the host is asked again (at the next find-first of a directory).
+uint64_t FsGeneration();
+void NoteFsChange();
 
 // ---- Directories and paths ----------------------------------------------------------
 
@@ -141,6 +157,7 @@ struct Lookup {
     bool found = false;           // an entry called `name` exists (never with wildcards)
     DeviceKind device = DeviceKind::None;  // the name is a device's (then never found)
     Entry entry;
+    struct stat dirStat {};       // the directory's own host status, as the lookup found it
 
     std::string DirRel() const;   // "ZORV\CONFIG", "" for the root
     std::string Rel() const;      // DirRel plus the name

@@ -12,8 +12,10 @@
 
 #include "platform/bios.h"
 #include "platform/dos.h"
+#include "vpc/bios/console.h"
 #include "vpc/fs/fs_internal.h"
 #include "vpc/fs/hostops.h"
+#include "vpc/fs/redirect.h"
 #include "vpc/fs/replace.h"
 #include "vpc/machine/power.h"
 
@@ -185,20 +187,20 @@ uint16_t ReadConsole(uint8_t* out, uint16_t count, uint16_t& done) {
             uint8_t ch = uint8_t(key);
             if (ch == 0 || (ch == 0xE0 && (key >> 8) != 0)) continue;  // extended keys
             if (ch == '\r') {
-                DosWriteConsole("\r\n", 2);
+                vpc::WriteToScreen("\r\n", 2);
                 line += "\r\n";
                 break;
             }
             if (ch == '\b') {
                 if (!line.empty()) {
                     line.pop_back();
-                    DosWriteConsole("\b \b", 3);
+                    vpc::WriteToScreen("\b \b", 3);
                 }
                 continue;
             }
             if (line.size() >= 126) continue;
             line += char(ch);
-            DosWriteConsole(reinterpret_cast<const char*>(&ch), 1);
+            vpc::WriteToScreen(reinterpret_cast<const char*>(&ch), 1);
         }
         consoleLine = line;
     }
@@ -285,7 +287,13 @@ void DropAllHandles() {
 
 namespace vpc {
 
+void NoteChildProgramEnded() { fs::NoteFsChange(); }
+
 void CloseAllFiles() {
+    fs::NoteFsChange();
+    // The redirected standard handles are DOS's, not the program's: what the
+    // program wrote to them is kept as if closed, not given up.
+    CloseRedirectedFiles();
     for (fs::OpenFile& f : fs::table) {
         fs::Finish(f, fs::Ending::ProcessEnd);
         f = fs::OpenFile{};
@@ -299,6 +307,7 @@ void CloseAllFiles() {
 using namespace vpc::fs;
 
 uint16_t DosCreate(const char* path, uint8_t attributes, DosHandle& handle) {
+    NoteFsChange();
     handle = 0;
     Lookup l;
     if (uint16_t err = LookupPath(path, l)) return err;
@@ -359,12 +368,14 @@ uint16_t DosOpen(const char* path, DosOpenMode mode, DosHandle& handle) {
 }
 
 uint16_t DosClose(DosHandle handle) {
+    NoteFsChange();
     OpenFile* f = Get(handle);
     if (!f) return kErrInvalidHandle;
     return Finish(*f, Ending::Close);
 }
 
 uint16_t DosAbandon(DosHandle handle) {
+    NoteFsChange();
     OpenFile* f = Get(handle);
     if (!f) return kErrInvalidHandle;
     return Finish(*f, Ending::Abandon);
@@ -375,7 +386,10 @@ uint16_t DosRead(DosHandle handle, void* buffer, uint16_t count, uint16_t& done)
     OpenFile* f = Get(handle);
     if (!f) return kErrInvalidHandle;
     uint8_t* out = static_cast<uint8_t*>(buffer);
-    if (f->kind == Kind::Console) return ReadConsole(out, count, done);
+    if (f->kind == Kind::Console) {
+        if (handle == kStdIn && vpc::InputRedirected()) return vpc::ReadRedirectedInput(buffer, count, done);
+        return ReadConsole(out, count, done);
+    }
     if (f->access == kOpenWrite) return kErrAccessDenied;
     if (f->kind == Kind::Device) return ReadDevice(*f, out, count, done);
     if (uint16_t err = DriveReady(f->drive)) return err;
@@ -400,11 +414,17 @@ uint16_t DosRead(DosHandle handle, void* buffer, uint16_t count, uint16_t& done)
 }
 
 uint16_t DosWrite(DosHandle handle, const void* buffer, uint16_t count, uint16_t& done) {
+    NoteFsChange();
     done = 0;
     OpenFile* f = Get(handle);
     if (!f) return kErrInvalidHandle;
     if (f->kind == Kind::Console || (f->kind == Kind::Device && f->device == DeviceKind::Con)) {
-        DosWriteConsole(static_cast<const char*>(buffer), count);
+        // Standard output may be redirected; the other console handles and
+        // the CON device opened by name are the screen.
+        if (f->kind == Kind::Console && handle == kStdOut)
+            DosWriteConsole(static_cast<const char*>(buffer), count);
+        else
+            vpc::WriteToScreen(static_cast<const char*>(buffer), count);
         done = count;
         return 0;
     }
@@ -505,6 +525,7 @@ uint16_t DosGetFileTime(DosHandle handle, uint32_t& packedDateTime) {
 }
 
 uint16_t DosSetFileTime(DosHandle handle, uint32_t packedDateTime) {
+    NoteFsChange();
     OpenFile* f = Get(handle);
     if (!f) return kErrInvalidHandle;
     if (f->kind != Kind::File) return 0;

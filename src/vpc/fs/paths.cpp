@@ -8,6 +8,9 @@
 #include <cstdio>
 #include <cerrno>
 #include <cstring>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "vpc/fs/fs_internal.h"
 
@@ -198,6 +201,63 @@ uint8_t DriveOfPath(const char* path) {
     return P().dos.currentDrive;
 }
 
+namespace {
+
+// Directories resolved before: drive folder + "|" + DOS directory path ->
+// host folder. A hit costs one look at the host folder, which must still be
+// a directory; host names that differ from it only in case and appear
+// later are not noticed.
+std::unordered_map<std::string, std::string> resolvedDirectories;
+constexpr size_t kResolvedLimit = 8192;
+
+// The host folder of the directory `chain` of `drive` and its status; 3
+// when it is missing, 152 when the drive's folder itself is gone.
+uint16_t ResolveDirectory(uint8_t drive, const std::vector<Fcb>& chain, std::string& host, struct stat& st) {
+    host = DriveRoot(drive);
+    if (chain.empty()) {
+        if (stat(host.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return kErrNotReady;
+        return 0;
+    }
+    std::string key = host + "|" + JoinRel(chain);
+    auto hit = resolvedDirectories.find(key);
+    if (hit != resolvedDirectories.end() && lstat(hit->second.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        host = hit->second;
+        return 0;
+    }
+    // Below a parent resolved before, only the last name is looked up.
+    size_t from = 0;
+    if (chain.size() > 1) {
+        std::string parentKey = key.substr(0, key.rfind('\\'));
+        auto parent = resolvedDirectories.find(parentKey);
+        if (parent != resolvedDirectories.end()) {
+            host = parent->second;
+            from = chain.size() - 1;
+        }
+    }
+    for (size_t i = from; i < chain.size(); ++i) {
+        Entry e;
+        if (FindEntry(host, chain[i], e) && e.IsDirectory()) {
+            host += "/" + e.hostName;
+            st = e.st;
+            continue;
+        }
+        if (from > 0) {
+            // The parent remembered may be gone: look the whole path up.
+            host = DriveRoot(drive);
+            from = 0;
+            i = size_t(-1);
+            continue;
+        }
+        if (uint16_t err = DriveReady(drive)) return err;
+        return kErrPathNotFound;
+    }
+    if (resolvedDirectories.size() >= kResolvedLimit) resolvedDirectories.clear();
+    resolvedDirectories[key] = host;
+    return 0;
+}
+
+}  // namespace
+
 uint16_t LookupPath(const char* path, Lookup& out) {
     out = Lookup{};
     size_t length = std::strlen(path);
@@ -210,7 +270,7 @@ uint16_t LookupPath(const char* path, Lookup& out) {
         p += 2;
     }
     if (!DriveExists(drive)) return kErrInvalidDrive;
-    if (uint16_t err = DriveReady(drive)) return err;
+    if (uint16_t err = DriveStateReady(drive)) return err;
     out.drive = drive;
 
     // Components, textually: the current directory unless the path starts
@@ -262,12 +322,8 @@ uint16_t LookupPath(const char* path, Lookup& out) {
     for (const Fcb& f : chain) dirLength += FcbToString(f).size() + 1;
     if (dirLength > kMaxDirPath) return kErrPathNotFound;
 
-    std::string host = DriveRoot(drive);
-    for (const Fcb& f : chain) {
-        Entry e;
-        if (!FindEntry(host, f, e) || !e.IsDirectory()) return kErrPathNotFound;
-        host += "/" + e.hostName;
-    }
+    std::string host;
+    if (uint16_t err = ResolveDirectory(drive, chain, host, out.dirStat)) return err;
     out.dirs = std::move(chain);
     out.dirHost = host;
     if (out.hasName && out.nameState == NameState::Ok) {

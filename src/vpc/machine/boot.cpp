@@ -94,7 +94,11 @@ void ChooseBootDrive(Startup&) {
     PrivateArea& p = P();
     const DriveConfig& a = p.machine.drives[0];
     const DriveRuntime& state = p.fs.drives[0];
-    if (a.kind == DriveKind::Diskette && a.bootable && state.mediaPresent && !state.notReady)
+    // The diskette in the drive decides (a drive of an in-process test PC
+    // has no diskette record: its own configuration does).
+    bool bootable = state.diskette < p.machine.disketteCount ? p.machine.diskettes[state.diskette].bootable != 0
+                                                             : a.bootable != 0;
+    if (a.kind == DriveKind::Diskette && bootable && state.mediaPresent && !state.notReady)
         p.machine.bootDrive = 'A';
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cctype>
 #include <cstring>
 
 #include "vpc/machine/hostfile.h"
@@ -162,7 +163,31 @@ struct DriveLines {
     bool oemGiven = false;
     bool biosGiven = false;
     std::string folderText;
+    uint32_t diskette = 0;        // line of its diskette key
+    std::string disketteName;
+    uint32_t ownMediumKey = 0;    // line of a folder, size, free, write-protected or oem key
 };
+
+struct DisketteLines {
+    uint32_t section = 0;
+    uint32_t folder = 0;
+    bool folderGiven = false;
+    bool oemGiven = false;
+    std::string folderText;
+};
+
+// A diskette's name: 1 to 12 letters, digits, "-" and "_".
+bool ValidDisketteName(const std::string& name) {
+    if (name.empty() || name.size() > 12) return false;
+    for (char c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_') return false;
+    return true;
+}
+
+std::string Upper(std::string s) {
+    for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
 
 class Parser {
 public:
@@ -182,6 +207,12 @@ private:
     }
     void MachineKey(uint32_t line, const std::string& key, const std::string& value);
     void DriveKey(uint32_t line, const std::string& key, const std::string& value);
+    void DisketteKey(uint32_t line, const std::string& key, const std::string& value);
+    // Shared by [drive X] and [diskette NAME]: size, free, write-protected, bootable.
+    bool MediumKey(uint32_t line, const std::string& key, const std::string& value, const std::string& where,
+                   int64_t& size, int64_t& free, uint8_t& writeProtected, uint8_t& bootable);
+    bool FolderOf(const std::string& text, const std::string& what, uint32_t line, bool checkFolders, char* out,
+                  size_t capacity);
     bool FirstTime(uint32_t line, const std::string& key) {
         std::string id = section_ + "/" + key;
         for (const std::string& seen : seen_)
@@ -197,11 +228,13 @@ private:
     const std::string& pcDir_;
     MachineConfig& config_;
     std::vector<std::string>& errors_;
-    std::string section_;  // "machine", "drive C" or empty before the first header
+    std::string section_;  // "machine", "drive C", "diskette BLANK" or empty before the first header
     int drive_ = -1;       // index of the drive being described
+    int diskette_ = -1;    // index of the diskette being described
     bool inUnknownSection_ = false;
     std::vector<std::string> seen_;
     DriveLines driveLines_[26];
+    DisketteLines disketteLines_[kMaxDiskettes];
     uint32_t bootLine_ = 0;
 };
 
@@ -211,6 +244,7 @@ void Parser::Line(uint32_t number, const std::string& raw) {
     if (line[0] == '[') {
         inUnknownSection_ = false;
         drive_ = -1;
+        diskette_ = -1;
         if (line.back() != ']') {
             Error(number, "a section header must end with ']'");
             inUnknownSection_ = true;
@@ -237,8 +271,36 @@ void Parser::Line(uint32_t number, const std::string& raw) {
             d.letter = letter;
             return;
         }
+        if (name.compare(0, 8, "diskette") == 0 && (name.size() == 8 || name[8] == ' ')) {
+            std::string label = Upper(TrimBlanks(TrimBlanks(line.substr(1, line.size() - 2)).substr(8)));
+            if (!ValidDisketteName(label)) {
+                Error(number, "a diskette needs a name of 1 to 12 letters, digits, '-' and '_', not '" + Shown(label) +
+                                  "'");
+                inUnknownSection_ = true;
+                return;
+            }
+            for (int i = 0; i < config_.disketteCount; ++i)
+                if (label == config_.diskettes[i].name) {
+                    Error(number, "diskette " + label + " is described twice");
+                    inUnknownSection_ = true;
+                    return;
+                }
+            if (config_.disketteCount >= kMaxDiskettes) {
+                Error(number, "a PC has at most " + std::to_string(kMaxDiskettes) + " diskettes");
+                inUnknownSection_ = true;
+                return;
+            }
+            diskette_ = config_.disketteCount++;
+            section_ = "diskette " + label;
+            DisketteConfig& d = config_.diskettes[diskette_];
+            d = DisketteConfig{};
+            std::snprintf(d.name, sizeof d.name, "%s", label.c_str());
+            disketteLines_[diskette_] = DisketteLines{};
+            disketteLines_[diskette_].section = number;
+            return;
+        }
         Error(number, "unknown section [" + Shown(TrimBlanks(line.substr(1, line.size() - 2))) +
-                          "] (use [machine] or [drive X])");
+                          "] (use [machine], [drive X] or [diskette NAME])");
         inUnknownSection_ = true;
         return;
     }
@@ -251,7 +313,7 @@ void Parser::Line(uint32_t number, const std::string& raw) {
     std::string value = TrimBlanks(line.substr(eq + 1));
     if (inUnknownSection_) return;  // already reported at its header
     if (section_.empty()) {
-        Error(number, "'" + Shown(key) + "' stands before any section ([machine] or [drive X])");
+        Error(number, "'" + Shown(key) + "' stands before any section ([machine], [drive X] or [diskette NAME])");
         return;
     }
     if (key.empty()) {
@@ -264,6 +326,8 @@ void Parser::Line(uint32_t number, const std::string& raw) {
     }
     if (drive_ >= 0)
         DriveKey(number, key, value);
+    else if (diskette_ >= 0)
+        DisketteKey(number, key, value);
     else
         MachineKey(number, key, value);
 }
@@ -326,13 +390,14 @@ void Parser::MachineKey(uint32_t line, const std::string& key, const std::string
         else
             Error(line, "'adapter' must be vga, ega, cga or mda, not '" + Shown(value) + "'");
     } else if (key == "config-table" || key == "kbd-intercept" || key == "store-key" || key == "keyb" ||
-               key == "swallow-ctrl-alt-del") {
+               key == "swallow-ctrl-alt-del" || key == "pin-programs") {
         if (!FirstTime(line, key)) return;
-        uint8_t* target = key == "config-table"    ? &m.configTable
-                          : key == "kbd-intercept" ? &m.kbdInterceptBit
-                          : key == "store-key"     ? &m.biosStoreKey
-                          : key == "keyb"          ? &m.keyb
-                                                   : &m.swallowCtrlAltDel;
+        uint8_t* target = key == "config-table"           ? &m.configTable
+                          : key == "kbd-intercept"        ? &m.kbdInterceptBit
+                          : key == "store-key"            ? &m.biosStoreKey
+                          : key == "keyb"                 ? &m.keyb
+                          : key == "swallow-ctrl-alt-del" ? &m.swallowCtrlAltDel
+                                                          : &m.pinPrograms;
         if (!ParseBool(value, *target)) Error(line, "'" + key + "' must be yes or no, not '" + Shown(value) + "'");
     } else if (key == "network") {
         if (!FirstTime(line, key)) return;
@@ -385,24 +450,18 @@ void Parser::DriveKey(uint32_t line, const std::string& key, const std::string& 
         dl.folderGiven = true;
         dl.folder = line;
         dl.folderText = value;
-    } else if (key == "size" || key == "free") {
+        if (!dl.ownMediumKey) dl.ownMediumKey = line;
+    } else if (MediumKey(line, key, value, where, d.sizeBytes, d.freeBytes, d.writeProtected, d.bootable)) {
+        if (!dl.ownMediumKey) dl.ownMediumKey = line;
+    } else if (key == "media" || key == "not-ready") {
         if (!FirstTime(line, key)) return;
-        int64_t bytes = 0;
-        if (!ParseBytes(value, bytes))
-            Error(line, "'" + key + "'" + where + " must be a number of bytes (with K or M for KB or MB), not '" +
-                            Shown(value) + "'");
-        else if (key == "size")
-            d.sizeBytes = bytes;
-        else
-            d.freeBytes = bytes;
-    } else if (key == "media" || key == "write-protected" || key == "not-ready" || key == "bootable") {
-        if (!FirstTime(line, key)) return;
-        uint8_t* target = key == "media"             ? &d.mediaPresent
-                          : key == "write-protected" ? &d.writeProtected
-                          : key == "bootable"        ? &d.bootable
-                                                     : &d.notReady;
+        uint8_t* target = key == "media" ? &d.mediaPresent : &d.notReady;
         if (!ParseBool(value, *target))
             Error(line, "'" + key + "'" + where + " must be yes or no, not '" + Shown(value) + "'");
+    } else if (key == "diskette") {
+        if (!FirstTime(line, key)) return;
+        dl.diskette = line;
+        dl.disketteName = Upper(value);
     } else if (key == "read-error" || key == "write-error") {
         if (!FirstTime(line, key)) return;
         uint8_t* target = key == "read-error" ? &d.faults.readError : &d.faults.writeError;
@@ -419,6 +478,7 @@ void Parser::DriveKey(uint32_t line, const std::string& key, const std::string& 
     } else if (key == "oem") {
         if (!FirstTime(line, key)) return;
         dl.oemGiven = true;
+        if (!dl.ownMediumKey) dl.ownMediumKey = line;
         if (!ParseOemName(value, d.oemName))
             Error(line, "'oem'" + where + " must be 1 to 8 printable characters, not '" + Shown(value) + "'");
     } else if (key == "bios") {
@@ -429,6 +489,66 @@ void Parser::DriveKey(uint32_t line, const std::string& key, const std::string& 
     } else {
         Error(line, "unknown key '" + Shown(key) + "' in [drive " + std::string(1, d.letter) + "]");
     }
+}
+
+bool Parser::MediumKey(uint32_t line, const std::string& key, const std::string& value, const std::string& where,
+                       int64_t& size, int64_t& free, uint8_t& writeProtected, uint8_t& bootable) {
+    if (key == "size" || key == "free") {
+        if (!FirstTime(line, key)) return true;
+        int64_t bytes = 0;
+        if (!ParseBytes(value, bytes))
+            Error(line, "'" + key + "'" + where + " must be a number of bytes (with K or M for KB or MB), not '" +
+                            Shown(value) + "'");
+        else if (key == "size")
+            size = bytes;
+        else
+            free = bytes;
+        return true;
+    }
+    if (key == "write-protected" || key == "bootable") {
+        if (!FirstTime(line, key)) return true;
+        if (!ParseBool(value, key == "bootable" ? bootable : writeProtected))
+            Error(line, "'" + key + "'" + where + " must be yes or no, not '" + Shown(value) + "'");
+        return true;
+    }
+    return false;
+}
+
+void Parser::DisketteKey(uint32_t line, const std::string& key, const std::string& value) {
+    DisketteConfig& d = config_.diskettes[diskette_];
+    DisketteLines& dl = disketteLines_[diskette_];
+    const std::string where = std::string(" of diskette ") + d.name;
+    if (key == "folder") {
+        if (!FirstTime(line, key)) return;
+        dl.folderGiven = true;
+        dl.folder = line;
+        dl.folderText = value;
+    } else if (MediumKey(line, key, value, where, d.sizeBytes, d.freeBytes, d.writeProtected, d.bootable)) {
+    } else if (key == "oem") {
+        if (!FirstTime(line, key)) return;
+        dl.oemGiven = true;
+        if (!ParseOemName(value, d.oemName))
+            Error(line, "'oem'" + where + " must be 1 to 8 printable characters, not '" + Shown(value) + "'");
+    } else {
+        Error(line, "unknown key '" + Shown(key) + "' in [diskette " + std::string(d.name) + "]");
+    }
+}
+
+// The host folder of `text` (relative to the PC folder, or absolute) into
+// `out`; false with the error reported.
+bool Parser::FolderOf(const std::string& text, const std::string& what, uint32_t line, bool checkFolders, char* out,
+                      size_t capacity) {
+    std::string host = (!text.empty() && text[0] == '/') ? text : pcDir_ + "/" + text;
+    if (host.size() >= capacity) {
+        Error(line, "the folder of " + what + " has too long a path");
+        return false;
+    }
+    std::snprintf(out, capacity, "%s", host.c_str());
+    if (checkFolders && !DirectoryExists(host)) {
+        Error(line, "the folder " + Shown(text) + " of " + what + " does not exist");
+        return false;
+    }
+    return true;
 }
 
 void Parser::Finish(bool checkFolders) {
@@ -460,16 +580,60 @@ void Parser::Finish(bool checkFolders) {
             nextDiskette = uint8_t(d.biosNumber + 1);
         else
             nextHard = uint8_t(d.biosNumber + 1);
-        std::string folder = dl.folderGiven ? dl.folderText : std::string("drives/") + d.letter;
-        std::string host = (!folder.empty() && folder[0] == '/') ? folder : pcDir_ + "/" + folder;
-        uint32_t folderLine = dl.folderGiven ? dl.folder : dl.section;
-        if (host.size() >= sizeof d.hostDir) {
-            Error(folderLine, "the folder of drive " + name + " has too long a path");
+        if (dl.diskette) {
+            // The drive takes its medium from a named diskette.
+            if (d.kind != DriveKind::Diskette) {
+                Error(dl.diskette, "drive " + name + " is a hard drive: 'diskette' is for diskette drives");
+                continue;
+            }
+            if (dl.ownMediumKey)
+                Error(dl.ownMediumKey, "drive " + name + " takes its folder, size, free space, write protection, "
+                                                         "OEM name and bootability from diskette " + dl.disketteName);
+            int found = -1;
+            for (int k = 0; k < m.disketteCount; ++k)
+                if (dl.disketteName == m.diskettes[k].name) found = k;
+            if (found < 0) {
+                Error(dl.diskette, "diskette " + Shown(dl.disketteName) + " of drive " + name +
+                                       " is not described (add a [diskette " + Shown(dl.disketteName) + "] section)");
+                continue;
+            }
+            for (int other = 0; other < i; ++other)
+                if (m.drives[other].diskette == found)
+                    Error(dl.diskette, "diskette " + dl.disketteName + " is in drive " +
+                                           std::string(1, m.drives[other].letter) + ": already");
+            d.diskette = uint8_t(found);
             continue;
         }
-        std::snprintf(d.hostDir, sizeof d.hostDir, "%s", host.c_str());
-        if (checkFolders && !DirectoryExists(host))
-            Error(folderLine, "the folder " + Shown(folder) + " of drive " + name + " does not exist");
+        std::string folder = dl.folderGiven ? dl.folderText : std::string("drives/") + d.letter;
+        uint32_t folderLine = dl.folderGiven ? dl.folder : dl.section;
+        if (!FolderOf(folder, "drive " + name, folderLine, checkFolders, d.hostDir, sizeof d.hostDir)) continue;
+        if (d.kind == DriveKind::Diskette) {
+            // A diskette drive with a folder of its own has an unnamed diskette of its own.
+            if (m.disketteCount >= kMaxDiskettes) {
+                Error(dl.section, "a PC has at most " + std::to_string(kMaxDiskettes) + " diskettes");
+                continue;
+            }
+            DisketteConfig& own = m.diskettes[m.disketteCount];
+            own = DisketteConfig{};
+            std::snprintf(own.hostDir, sizeof own.hostDir, "%s", d.hostDir);
+            own.sizeBytes = d.sizeBytes;
+            own.freeBytes = d.freeBytes;
+            own.writeProtected = d.writeProtected;
+            own.bootable = d.bootable;
+            std::memcpy(own.oemName, d.oemName, sizeof own.oemName);
+            d.diskette = m.disketteCount++;
+        }
+    }
+    for (int k = 0; k < m.disketteCount; ++k) {
+        DisketteConfig& d = m.diskettes[k];
+        if (!d.name[0]) continue;  // a drive's own, checked with its drive
+        DisketteLines& dl = disketteLines_[k];
+        const std::string name = std::string("diskette ") + d.name;
+        if (d.sizeBytes >= 0 && d.freeBytes > d.sizeBytes) Error(dl.section, name + " has more free space than its size");
+        if (d.sizeBytes < 0 && d.freeBytes > 1474560) Error(dl.section, name + " has more free space than 1440K");
+        if (!dl.oemGiven) std::memcpy(d.oemName, m.oemName, sizeof d.oemName);
+        std::string folder = dl.folderGiven ? dl.folderText : std::string("diskettes/") + d.name;
+        FolderOf(folder, name, dl.folderGiven ? dl.folder : dl.section, checkFolders, d.hostDir, sizeof d.hostDir);
     }
     if (m.bootDrive < 'A' || m.bootDrive > 'Z') return;  // reported at its line
     const DriveConfig& boot = m.drives[m.bootDrive - 'A'];

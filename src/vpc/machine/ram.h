@@ -29,7 +29,7 @@ namespace vpc {
 constexpr uint32_t kRealMemorySize = 0x110000;  // 1 MB plus the high memory area
 constexpr uint32_t kPrivateOffset = kRealMemorySize;
 constexpr uint32_t kRamMagic = 0x4350565A;  // "ZVPC"
-constexpr uint32_t kRamLayoutVersion = 2;
+constexpr uint32_t kRamLayoutVersion = 3;
 // Pages the record of a saved image can name (the image is smaller).
 constexpr uint32_t kMaxRamPages = 512;
 

@@ -17,6 +17,23 @@ struct DriveFaults {
     uint32_t failAfterBytes = 0;  // with writeError: writes fail once this many bytes were written since power-on (0 = at once)
 };
 
+constexpr int kMaxDiskettes = 16;
+constexpr uint8_t kNoDiskette = 0xFF;
+
+// A diskette of the PC ([diskette NAME]): a host folder with a size, free
+// space and write protection of its own, which can be put into any
+// diskette drive. A diskette drive described with a folder of its own has
+// an unnamed diskette of its own.
+struct DisketteConfig {
+    char name[13] = {};            // upper case, 1 to 12 characters; empty: a drive's own diskette
+    char hostDir[512] = {};        // absolute host directory holding its files
+    int64_t sizeBytes = -1;        // total size; -1: 1.44 MB
+    int64_t freeBytes = -1;        // free space at power-on; -1: the host file system's
+    uint8_t writeProtected = 0;    // at power-on
+    uint8_t bootable = 0;          // system-formatted: the BIOS boots from it in A:
+    char oemName[9] = {};          // boot-sector OEM name
+};
+
 struct DriveConfig {
     DriveKind kind = DriveKind::None;
     char letter = 0;
@@ -30,6 +47,7 @@ struct DriveConfig {
     uint8_t biosNumber = 0;        // BIOS disk number (00h/01h diskettes, 80h.. hard disks)
     DriveFaults faults;
     char oemName[9] = {};          // boot-sector OEM name (offsets 3..10), 8 characters
+    uint8_t diskette = kNoDiskette;  // diskette drives: the diskette in it at power-on (index into `diskettes`)
 };
 
 struct MachineConfig {
@@ -50,7 +68,10 @@ struct MachineConfig {
     uint8_t swallowCtrlAltDel = 0;   // a resident program swallows the Ctrl-Alt-Del intercept
     char bootDrive = 'C';
     uint32_t heapLimit = 65536;      // heap size of programs started on this PC
+    uint8_t pinPrograms = 0;         // zorvpc leaves the programs the template put on the PC as they are
     DriveConfig drives[26];
+    uint8_t disketteCount = 0;
+    DisketteConfig diskettes[kMaxDiskettes];
 };
 
 }  // namespace vpc

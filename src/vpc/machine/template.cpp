@@ -37,13 +37,19 @@ const char kMachineIni[] =
     "swallow-ctrl-alt-del = no\n"
     "heap = 64K\n"
     "\n"
-    "# The distribution diskette.\n"
+    "# Drive A: holds the distribution diskette; a blank one lies beside it.\n"
     "[drive A]\n"
     "kind = diskette\n"
+    "diskette = DIST\n"
+    "\n"
+    "[diskette DIST]\n"
     "folder = drives/A\n"
     "size = 1440K\n"
-    "free = 1000K\n"
-    "media = yes\n"
+    "write-protected = no\n"
+    "\n"
+    "[diskette BLANK]\n"
+    "folder = diskettes/BLANK\n"
+    "size = 1440K\n"
     "write-protected = no\n"
     "\n"
     "[drive C]\n"
@@ -172,7 +178,7 @@ bool WriteFile(const std::string& path, const std::string& content, mode_t mode,
 bool CopyExecutable(const std::string& from, const std::string& to, std::string& error) {
     std::string data;
     if (!ReadHostFile(from, data)) {
-        error = "cannot read " + from + " (build ZORV.EXE, INSTALL.EXE and ZVIMPORT.EXE beside zorvpc first)";
+        error = "cannot read " + from + " (build ZORV.EXE, INSTALL.EXE, ZVIMPORT.EXE and MEM.EXE beside zorvpc first)";
         return false;
     }
     return WriteFile(to, data, 0755, error);
@@ -190,7 +196,30 @@ bool IsEmptyOrMissing(const std::string& dir) {
 
 }  // namespace
 
+const TemplateProgram kTemplatePrograms[kTemplateProgramCount] = {
+    {"ZORV.EXE", "drives/A/ZORV.EXE", "A:\\ZORV.EXE", false},
+    {"INSTALL.EXE", "drives/A/INSTALL.EXE", "A:\\INSTALL.EXE", false},
+    {"MEM.EXE", "drives/C/DOS/MEM.EXE", "C:\\DOS\\MEM.EXE", false},
+    {"ZORV.EXE", "drives/C/ZORV/ZORV.EXE", "C:\\ZORV\\ZORV.EXE", true},
+    {"INSTALL.EXE", "drives/C/ZORV/INSTALL.EXE", "C:\\ZORV\\INSTALL.EXE", true},
+    {"ZVIMPORT.EXE", "drives/C/ZORV/ZVIMPORT.EXE", "C:\\ZORV\\ZVIMPORT.EXE", true},
+};
+
 const char* TemplateMachineIni() { return kMachineIni; }
+
+std::vector<std::string> TemplateSummary(bool installed) {
+    std::vector<std::string> lines = {
+        "MS-DOS 6.20 on a 386 with 640 KB of conventional and 8,192 KB of extended memory, VGA colour",
+        "A:  1.44 MB diskette: the Zorvidan distribution diskette (INSTALL.EXE, ZORV.EXE); a blank one,"
+        " BLANK, beside it",
+        "C:  120 MB hard disk: CONFIG.SYS with HIMEM, EMM386 and DOS=HIGH,UMB; AUTOEXEC.BAT with SMARTDRV;"
+        " DOS's programs in C:\\DOS"};
+    if (installed)
+        lines.push_back("    Zorvidan installed in C:\\ZORV with six example configurations (type ZORV at the prompt)");
+    else
+        lines.push_back("    Zorvidan not installed (type A:\\INSTALL at the prompt)");
+    return lines;
+}
 
 uint32_t TemplatePackedTime() {
     uint32_t date = uint32_t(((kTemplateYear - 1980) << 9) | (kTemplateMonth << 5) | kTemplateDay);
@@ -216,20 +245,19 @@ bool MakePcFromTemplate(const std::string& dir, bool installed, const std::strin
     }
     if (!MakeDirs(dir, error)) return false;
     if (!WriteFile(dir + "/machine.ini", kMachineIni, 0644, error)) return false;
-    if (!MakeDirs(dir + "/drives/A", error) || !MakeDirs(dir + "/drives/C", error)) return false;
-    if (!CopyExecutable(binDir + "/ZORV.EXE", dir + "/drives/A/ZORV.EXE", error) ||
-        !CopyExecutable(binDir + "/INSTALL.EXE", dir + "/drives/A/INSTALL.EXE", error))
+    if (!MakeDirs(dir + "/drives/A", error) || !MakeDirs(dir + "/drives/C", error) ||
+        !MakeDirs(dir + "/diskettes/BLANK", error))
         return false;
+    for (const TemplateProgram& program : kTemplatePrograms)
+        if ((installed || !program.installedOnly) &&
+            !CopyExecutable(binDir + "/" + program.file, dir + "/" + program.hostPath, error))
+            return false;
     std::vector<TemplateFile> files = BaseFiles();
     if (installed)
         for (TemplateFile& f : InstalledFiles()) files.push_back(std::move(f));
     for (const TemplateFile& f : files)
         if (!WriteFile(dir + "/" + f.path, f.content, 0644, error)) return false;
     if (installed) {
-        if (!CopyExecutable(binDir + "/ZORV.EXE", dir + "/drives/C/ZORV/ZORV.EXE", error) ||
-            !CopyExecutable(binDir + "/INSTALL.EXE", dir + "/drives/C/ZORV/INSTALL.EXE", error) ||
-            !CopyExecutable(binDir + "/ZVIMPORT.EXE", dir + "/drives/C/ZORV/ZVIMPORT.EXE", error))
-            return false;
         if (!zorvPreparer) {
             error = "no preparer for the installed ZORV.EXE";
             return false;

@@ -1,20 +1,41 @@
 // The built-in PC template of `zorvpc new`: a DOS 6.20 386 with 640 KB of
 // conventional and 8 MB of extended memory, VGA colour, the distribution
-// diskette in A: and DOS with its memory drivers on C:. `installed` adds
+// diskette in A: (a blank diskette beside it) and DOS with its memory
+// drivers on C:. `installed` adds
 // what a finished installation of Zorvidan leaves on C:.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace vpc {
 
 // Makes a PC in `dir` (which must not exist yet or be empty). `binDir`
-// holds ZORV.EXE and INSTALL.EXE. False with a message on failure.
+// holds the programs of kProgramFiles. False with a message on failure.
 bool MakePcFromTemplate(const std::string& dir, bool installed, const std::string& binDir, std::string& error);
+
+// The programs the template copies from the program folder onto a PC: ZORV
+// and INSTALL on the distribution diskette and, on a PC made with Zorvidan
+// installed, in C:\ZORV with ZVIMPORT; MEM in C:\DOS. A power-on brings
+// these copies up to date (src/zorvpc/refresh.cpp).
+struct TemplateProgram {
+    const char* file;      // in the program folder
+    const char* hostPath;  // the copy, relative to the PC folder
+    const char* dosPath;   // the copy as DOS names it
+    bool installedOnly;    // only on a PC made with Zorvidan installed
+};
+constexpr int kTemplateProgramCount = 6;
+extern const TemplateProgram kTemplatePrograms[kTemplateProgramCount];
+// The program files of the program folder, each once.
+constexpr const char* kProgramFiles[] = {"ZORV.EXE", "INSTALL.EXE", "ZVIMPORT.EXE", "MEM.EXE"};
 
 // The machine.ini the template writes.
 const char* TemplateMachineIni();
+
+// What a PC made from the template holds, for people: one line per drive,
+// and one about its machine, without line ends.
+std::vector<std::string> TemplateSummary(bool installed);
 
 // The date and time the template gives its files (DOS local time, as the
 // drives store it), and its DOS packed form (date high, time low).

@@ -20,6 +20,7 @@
 #include "vpc/dos/path.h"
 #include "vpc/dos/placeholders.h"
 #include "vpc/dos/process.h"
+#include "vpc/fs/ramdrive.h"
 #include "vpc/machine/machine.h"
 #include "vpc/machine/text.h"
 #include "vpc/memory/ems.h"
@@ -343,9 +344,9 @@ Kind KindFromSwitches(const std::vector<std::string>& args, Kind fallback) {
 }
 
 // A RAM drive or a disk cache: a resident part plus `kb` of memory of
-// `kind`, as much of it as there is when less is free.
-// `stays` is set when the running program's own block stays resident.
-bool LoadMemoryUser(const DriverModel& m, Kind kind, long kb, bool high, bool program, bool& stays,
+// `kind`, as much of it as there is when less is free (`kb` then says how
+// much). `stays` is set when the running program's own block stays resident.
+bool LoadMemoryUser(const DriverModel& m, Kind kind, long& kb, bool high, bool program, bool& stays,
                     Messages& out) {
     MemState& s = P().mem;
     std::string label = Label(m);
@@ -402,8 +403,10 @@ bool LoadMemoryUser(const DriverModel& m, Kind kind, long kb, bool high, bool pr
 
 void LoadRamDrive(const DriverModel& m, const std::vector<std::string>& args, bool high, Messages& out) {
     bool stays = false;
-    if (LoadMemoryUser(m, KindFromSwitches(args, Kind::Conventional), FirstNumber(args, 64), high, false, stays, out))
-        ++P().mem.ramDrives;
+    long kb = FirstNumber(args, 64);
+    if (!LoadMemoryUser(m, KindFromSwitches(args, Kind::Conventional), kb, high, false, stays, out)) return;
+    ++P().mem.ramDrives;
+    AddRamDrive(uint32_t(kb));
 }
 
 // The cache's default size follows the extended memory there is: all of
@@ -422,8 +425,8 @@ void LoadCache(const DriverModel& m, const std::vector<std::string>& args, bool 
     if (P().mem.cacheLoaded) return;
     Kind kind = KindFromSwitches(args, Kind::Xms);
     bool loadHigh = high || (program && !HasWord(args, "/L"));
-    if (LoadMemoryUser(m, kind, FirstNumber(args, DefaultCacheKb(kind)), loadHigh, program, stays, out))
-        P().mem.cacheLoaded = 1;
+    long kb = FirstNumber(args, DefaultCacheKb(kind));
+    if (LoadMemoryUser(m, kind, kb, loadHigh, program, stays, out)) P().mem.cacheLoaded = 1;
 }
 
 // Any other driver takes its file size (placeholders are tiny: at least 1 KB).
@@ -568,6 +571,7 @@ long Clamp(long v, long lo, long hi) { return v < lo ? lo : v > hi ? hi : v; }
 
 void LoadConfigSys(const std::vector<std::string>& lines, std::vector<std::string>& messages) {
     P().mem = MemState{};
+    ClearRamDrives();
     bool dos5 = P().machine.dosMajor >= 5;
 
     DosSettings dos;

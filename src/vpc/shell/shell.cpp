@@ -16,9 +16,11 @@
 #include "vpc/dos/process.h"
 #include "vpc/dos/program_end.h"
 #include "vpc/fs/dosfs.h"
+#include "vpc/fs/redirect.h"
 #include "vpc/machine/machine.h"
 #include "vpc/machine/power.h"
 #include "vpc/machine/text.h"
+#include "vpc/shell/internal.h"
 #include "vpc/term/headless.h"
 
 namespace vpc::shell {
@@ -43,17 +45,10 @@ struct Interp {
     int lastStatus = 0;  // the last command: its program's exit code, 0 internal, 1 not run
     std::string lastLine;
     std::vector<Batch> batches;  // CALL nesting; back() runs
+    // While a command line with redirections runs: what was redirected
+    // before it (its standard handles as inherited or set by an outer line).
+    const RedirectionState* beforeRedirection = nullptr;
 };
-
-// ---- Output -----------------------------------------------------------------------------
-
-void Out(const std::string& s) {
-    for (size_t i = 0; i < s.size(); i += 0x4000) {
-        size_t n = s.size() - i < 0x4000 ? s.size() - i : 0x4000;
-        DosWriteConsole(s.data() + i, uint16_t(n));
-    }
-}
-void OutLine(const std::string& s) { Out(s + "\r\n"); }
 
 std::string TrimLeft(const std::string& s) {
     size_t b = 0;
@@ -105,32 +100,6 @@ std::string PromptText() {
     std::snprintf(buf, sizeof buf, "%s %02u-%02u-%04u", kDays[d.weekday % 7], d.month, d.day, d.year);
     facts.date = buf;
     return ExpandPrompt(format, facts);
-}
-
-const char* CriticalText(uint16_t error) {
-    static const char* const kTexts[] = {"Write protect error",
-                                         "Invalid unit",
-                                         "Not ready",
-                                         "Invalid device request",
-                                         "Data error",
-                                         "Invalid device request parameters",
-                                         "Seek error",
-                                         "Invalid media type",
-                                         "Sector not found",
-                                         "Printer out of paper error",
-                                         "Write fault error",
-                                         "Read fault error",
-                                         "General failure"};
-    return error >= 150 && error <= 162 ? kTexts[error - 150] : "General failure";
-}
-
-std::string DriveErrorText(uint16_t error, char drive, bool writing) {
-    return std::string(CriticalText(error)) + (writing ? " writing drive " : " reading drive ") + drive;
-}
-
-char DriveOf(const std::string& path) {
-    if (path.size() >= 2 && path[1] == ':') return UpperAscii(path.substr(0, 1))[0];
-    return char('A' + DosCurrentDisk());
 }
 
 // ---- Line input ---------------------------------------------------------------------------
@@ -247,9 +216,6 @@ Found FindCommand(const std::string& word, std::string& path, uint16_t& driveErr
         }
     return Found::None;
 }
-
-// MS-DOS's own message for a drive letter it does not know.
-constexpr const char* kInvalidDriveMessage = "Invalid drive specification";
 
 std::string ExecErrorText(uint16_t error, const std::string& path) {
     switch (error) {
@@ -372,7 +338,15 @@ void RunProgram(Interp& in, const std::string& word, const std::string& rest, bo
         return;
     }
     if (found == Found::Batch) {
+        // DOS ignores the redirections of a batch file's own command line
+        // (COMMAND /C carries them).
+        RedirectionState redirected = CurrentRedirection();
+        if (in.beforeRedirection) SetRedirection(*in.beforeRedirection);
+        const RedirectionState* outer = in.beforeRedirection;
+        in.beforeRedirection = nullptr;
         StartBatch(in, path, word, rest, call);
+        in.beforeRedirection = outer;
+        SetRedirection(redirected);
         in.lastStatus = in.errorLevel;
         return;
     }
@@ -489,71 +463,6 @@ void Cls(Interp&, const std::string&, const std::string&) {
             cells[i * 2 + 1] = 0x07;
         }
     BiosSetCursorPos(CursorPos{0, 0});
-}
-
-void Dir(Interp&, const std::string&, const std::string& rest) {
-    std::string arg;
-    for (const std::string& tok : SplitParameters(rest))
-        if (tok[0] != '/' && arg.empty()) arg = UpperAscii(tok);
-    std::string pattern = arg.empty() ? std::string("*.*") : arg;
-    if (pattern.back() == ':' || pattern.back() == '\\') {
-        pattern += "*.*";
-    } else if (pattern.find_first_of("*?") == std::string::npos) {
-        uint8_t attributes = 0;
-        if (DosGetAttributes(pattern.c_str(), attributes) == 0 && (attributes & kAttrDirectory))
-            pattern += "\\*.*";
-        else if (DosNamePart(pattern).find('.') == std::string::npos)
-            pattern += ".*";
-    }
-    std::string dirPart = DosDirPart(pattern);
-    ResolvedPath where;
-    uint16_t error = ResolvePath((dirPart.empty() ? std::string(".") : dirPart + ".").c_str(), where);
-    if (error == 15) {
-        OutLine(kInvalidDriveMessage);
-        return;
-    }
-    if (error >= 150) {
-        OutLine(DriveErrorText(error, DriveOf(pattern), false));
-        return;
-    }
-    char drive = char('A' + where.drive);
-    std::string label;
-    DosSearchRec rec;
-    std::string root = std::string(1, drive) + ":\\*.*";
-    if (DosFindFirst(root.c_str(), kAttrVolume, rec) == 0 && (rec.attributes & kAttrVolume)) {
-        for (const char* c = rec.name; *c; ++c)
-            if (*c != '.') label += *c;
-    }
-    Out("\r\n Volume in drive " + std::string(1, drive) + (label.empty() ? " has no label" : " is " + label) + "\r\n");
-    if (error || !where.exists || !where.directory) {
-        OutLine(" Directory of " + std::string(error ? "" : where.dosPath));
-        OutLine("");
-        OutLine("File not found");
-        return;
-    }
-    OutLine(" Directory of " + std::string(where.dosPath));
-    OutLine("");
-    uint32_t count = 0;
-    uint64_t bytes = 0;
-    for (uint16_t e = DosFindFirst(pattern.c_str(), kAttrDirectory, rec); e == 0; e = DosFindNext(rec)) {
-        if (rec.attributes & kAttrVolume) continue;
-        OutLine(DirLine(rec.name, rec.attributes, rec.size, rec.packedDateTime));
-        ++count;
-        if (!(rec.attributes & kAttrDirectory)) bytes += rec.size;
-    }
-    if (!count) {
-        OutLine("File not found");
-        return;
-    }
-    DosDiskSpace space;
-    uint64_t free = 0;
-    if (DosGetDiskSpace(uint8_t(where.drive + 1), space))
-        free = uint64_t(space.sectorsPerCluster) * space.bytesPerSector * space.freeClusters;
-    char line[96];
-    std::snprintf(line, sizeof line, "%9u file(s)%15s bytes", unsigned(count), Thousands(bytes).c_str());
-    OutLine(line);
-    std::snprintf(line, sizeof line, "%32s bytes free", Thousands(free).c_str());
-    OutLine(line);
 }
 
 void Type(Interp&, const std::string&, const std::string& rest) {
@@ -682,6 +591,13 @@ void Shift(Interp& in, const std::string&, const std::string&) {
         in.batches.back().args.erase(in.batches.back().args.begin());
 }
 
+// The internal commands of their own modules take what they need of the
+// interpreter as a context.
+template <void (*Command)(const CommandContext& context, const std::string& rest)>
+void WithContext(Interp& in, const std::string&, const std::string& rest) {
+    Command(CommandContext{!in.batches.empty()}, rest);
+}
+
 // An internal command: its name and what carries it out, given the name it
 // was called by and the text after that name. No name is the start of
 // another, so the order does not matter.
@@ -690,25 +606,35 @@ struct InternalCommand {
     void (*run)(Interp& in, const std::string& name, const std::string& rest);
 };
 
-// Switches: DIR skips every word that starts with "/"; COMMAND hands its
-// own (/C, /E:n, /P) to the secondary interpreter; the others take none.
+// Switches: DIR, COPY and DEL take theirs (dir.cpp, copy.cpp, files.cpp);
+// COMMAND hands its own (/C, /E:n, /P) to the secondary interpreter; the
+// others take none.
 const InternalCommand kInternalCommands[] = {
     {"CALL", RunNamed},
     {"CD", ChangeDir},
     {"CHDIR", ChangeDir},
     {"CLS", Cls},
     {"COMMAND", Command},
-    {"DIR", Dir},
+    {"COPY", WithContext<CopyCommand>},
+    {"DEL", WithContext<DeleteCommand>},
+    {"DIR", WithContext<DirCommand>},
     {"ECHO", Echo},
+    {"ERASE", WithContext<DeleteCommand>},
     {"EXIT", Exit},
     {"GOTO", Goto},
     {"IF", If},
     {"LH", RunNamed},
     {"LOADHIGH", RunNamed},
+    {"MD", WithContext<MakeDirCommand>},
+    {"MKDIR", WithContext<MakeDirCommand>},
     {"PATH", Path},
     {"PAUSE", Pause},
     {"PROMPT", Prompt},
+    {"RD", WithContext<RemoveDirCommand>},
     {"REM", Rem},
+    {"REN", WithContext<RenameCommand>},
+    {"RENAME", WithContext<RenameCommand>},
+    {"RMDIR", WithContext<RemoveDirCommand>},
     {"SET", Set},
     {"SHIFT", Shift},
     {"TYPE", Type},
@@ -731,10 +657,68 @@ const InternalCommand* FindInternal(const std::string& word, size_t& nameLength)
     return nullptr;
 }
 
+void ExecuteCommand(Interp& in, const std::string& text);
+
+// Runs a command with its redirections in effect; what was redirected
+// before (a batch file's line inside a redirected command) comes back after.
+void ExecuteRedirected(Interp& in, const std::string& text, const Redirections& redirections) {
+    RedirectionState before = CurrentRedirection();
+    struct Restore {
+        Interp& in;
+        const RedirectionState& state;
+        const RedirectionState* outer;
+        ~Restore() {
+            SetRedirection(state);
+            in.beforeRedirection = outer;
+        }
+    } restore{in, before, in.beforeRedirection};
+    in.beforeRedirection = &before;
+    if (!redirections.input.empty()) {
+        uint16_t error = RedirectInput(redirections.input);
+        if (error) {
+            std::string device = DeviceErrorText(error, redirections.input, false);
+            OutLine(device.empty() ? std::string("File not found") : device);
+            in.lastStatus = 1;
+            return;
+        }
+    }
+    if (!redirections.output.empty()) {
+        uint16_t error = RedirectOutput(redirections.output, redirections.append);
+        if (error) {
+            SetRedirection(before);
+            std::string device = DeviceErrorText(error, redirections.output, true);
+            OutLine(device.empty() ? std::string("File creation error") : device);
+            in.lastStatus = 1;
+            return;
+        }
+    }
+    ExecuteCommand(in, text);
+}
+
 void Execute(Interp& in, const std::string& line) {
     std::string text = TrimLeft(line);
     while (!text.empty() && text[0] == '@') text = TrimLeft(text.substr(1));
     if (text.empty() || text[0] == ':') return;
+    size_t nameLength = 0;
+    const InternalCommand* command = FindInternal(SplitCommand(text).word, nameLength);
+    if (command && command->run == Rem) {  // a remark redirects nothing
+        in.lastStatus = 0;
+        return;
+    }
+    std::string withoutRedirections;
+    Redirections redirections;
+    if (!TakeRedirections(text, withoutRedirections, redirections)) {
+        OutLine("Syntax error");
+        in.lastStatus = 1;
+        return;
+    }
+    if (redirections.Any())
+        ExecuteRedirected(in, withoutRedirections, redirections);
+    else
+        ExecuteCommand(in, text);
+}
+
+void ExecuteCommand(Interp& in, const std::string& text) {
     CommandWord cw = SplitCommand(text);
     in.lastStatus = 0;
     if (cw.word.empty()) {
@@ -803,6 +787,7 @@ std::string InternalName(const std::string& word, size_t& nameLength) {
 }
 
 [[noreturn]] void RunPrimary(const ShellLine& line, const std::vector<std::string>& environment, bool runAutoexec) {
+    EndRedirection();  // a restart can come in the middle of a redirected command
     // What does not fit beside COMSPEC is left out, as DOS says.
     std::vector<std::string> strings;
     uint32_t bytes = uint32_t(line.comspec.size()) + 10;

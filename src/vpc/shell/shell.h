@@ -62,6 +62,31 @@ struct PromptFacts {
 };
 std::string ExpandPrompt(const std::string& format, const PromptFacts& facts);
 
+// The arguments of an internal command: split at blanks, tabs, commas,
+// semicolons and "=", a "/" starting a new one ("A.TXT/V" gives "A.TXT" and
+// "/V"); with `plusSeparates`, each "+" is an argument of its own.
+std::vector<std::string> CommandArguments(const std::string& rest, bool plusSeparates = false);
+
+// The redirections of a command line.
+struct Redirections {
+    std::string input;   // "< FILE"
+    std::string output;  // "> FILE", ">> FILE"
+    bool append = false;
+    bool Any() const { return !input.empty() || !output.empty(); }
+};
+// Takes the redirections out of a command line as DOS does before it runs
+// the command: `command` is the line without them (the blanks around them
+// stay: "ECHO x > F" echoes "x "); the last of each kind counts. False for a
+// redirection without a file name.
+bool TakeRedirections(const std::string& line, std::string& command, Redirections& redirections);
+
+// The name `pattern` makes of `name` as DOS renames and copies with
+// wildcards: position by position in the name and the extension, "?" takes
+// the name's character, "*" the rest of the name's part, anything else
+// itself ("*.BAK" makes CONFIG.BAK of CONFIG.SYS, "B*.TXT" BBC.TXT of
+// ABC.DOC).
+std::string ApplyNameTemplate(const std::string& name, const std::string& pattern);
+
 // 1234567 gives "1,234,567".
 std::string Thousands(uint64_t n);
 

@@ -142,6 +142,92 @@ std::string ExpandPrompt(const std::string& format, const PromptFacts& facts) {
     return out;
 }
 
+std::vector<std::string> CommandArguments(const std::string& rest, bool plusSeparates) {
+    std::vector<std::string> out;
+    std::string current;
+    auto flush = [&]() {
+        if (!current.empty()) out.push_back(current);
+        current.clear();
+    };
+    for (char c : rest) {
+        if (c == ' ' || c == '\t' || c == ',' || c == ';' || c == '=') {
+            flush();
+        } else if (c == '/') {
+            flush();
+            current = "/";
+        } else if (c == '+' && plusSeparates) {
+            flush();
+            out.push_back("+");
+        } else {
+            current += c;
+        }
+    }
+    flush();
+    return out;
+}
+
+bool TakeRedirections(const std::string& line, std::string& command, Redirections& redirections) {
+    command.clear();
+    size_t i = 0;
+    while (i < line.size()) {
+        char c = line[i];
+        if (c != '<' && c != '>') {
+            command += c;
+            ++i;
+            continue;
+        }
+        bool append = c == '>' && i + 1 < line.size() && line[i + 1] == '>';
+        i += append ? 2 : 1;
+        while (i < line.size() && IsBlank(line[i])) ++i;
+        size_t start = i;
+        while (i < line.size() && !IsBlank(line[i]) && std::strchr("<>|", line[i]) == nullptr) ++i;
+        std::string file = line.substr(start, i - start);
+        if (file.empty()) return false;
+        if (c == '<') {
+            redirections.input = file;
+        } else {
+            redirections.output = file;
+            redirections.append = append;
+        }
+    }
+    return true;
+}
+
+namespace {
+
+// A name or extension of `size` characters with "*" expanded to "?" and
+// blanks after the end.
+std::string Field(const std::string& part, size_t size) {
+    std::string out;
+    for (char c : part) {
+        if (out.size() >= size) break;
+        if (c == '*') {
+            out.append(size - out.size(), '?');
+            break;
+        }
+        out += c;
+    }
+    out.append(size - out.size(), ' ');
+    return out;
+}
+
+std::string Applied(const std::string& name, const std::string& pattern, size_t size) {
+    std::string from = Field(name, size), to = Field(pattern, size), out;
+    for (size_t i = 0; i < size; ++i) out += to[i] == '?' ? from[i] : to[i];
+    return out.substr(0, out.find(' '));  // a name ends at its first blank
+}
+
+}  // namespace
+
+std::string ApplyNameTemplate(const std::string& name, const std::string& pattern) {
+    size_t dot = name.find('.'), patternDot = pattern.find('.');
+    std::string base = name.substr(0, dot), ext = dot == std::string::npos ? "" : name.substr(dot + 1);
+    std::string patternBase = pattern.substr(0, patternDot);
+    std::string patternExt = patternDot == std::string::npos ? "" : pattern.substr(patternDot + 1);
+    std::string outBase = Applied(base, patternBase, 8), outExt = Applied(ext, patternExt, 3);
+    return outExt.empty() ? outBase : outBase + "." + outExt;
+}
+
 std::string Thousands(uint64_t n) {
     std::string digits = std::to_string(n), out;
     int count = 0;

@@ -12,6 +12,7 @@
 
 #include "platform/bios.h"
 #include "vpc/bios/clock.h"
+#include "vpc/fs/diskettes.h"
 #include "vpc/machine/hostfile.h"
 #include "vpc/machine/hostio.h"
 #include "vpc/machine/machine.h"
@@ -234,12 +235,18 @@ bool HeadlessNextKey(HostWait how, HostKey& key) {
             case ScriptOp::Release:
                 p.bios.heldShift = uint8_t(p.bios.heldShift & ~e.arg);
                 break;
-            case ScriptOp::Insert:
-                p.fs.drives[e.arg % 26].mediaPresent = 1;
+            case ScriptOp::Insert: {
+                // Checked when the script was read; the folders exist since power-on.
+                std::string ignored;
+                uint32_t name = e.arg >> 8;
+                InsertDiskette(char('A' + (e.arg & 0xFF) % 26), name ? std::string(t.pool + name - 1) : "", ignored);
                 break;
-            case ScriptOp::Eject:
-                p.fs.drives[e.arg % 26].mediaPresent = 0;
+            }
+            case ScriptOp::Eject: {
+                std::string ignored;
+                EjectDiskette(char('A' + e.arg % 26), ignored);
                 break;
+            }
             case ScriptOp::Protect:
                 p.fs.drives[e.arg % 26].writeProtected = 1;
                 break;
@@ -276,12 +283,13 @@ bool StoreScript(const std::vector<term::ScriptItem>& items, const std::string& 
         e.drive = item.drive;
         e.setting = item.setting;
         e.line = item.line;
-        if (item.op == ScriptOp::Dump) {
+        if (item.op == ScriptOp::Dump || (item.op == ScriptOp::Insert && !item.name.empty())) {
             if (t.poolUsed + item.name.size() + 1 > sizeof t.pool) {
-                error = source + ": the key script has too many dump names";
+                error = source + ": the key script has too many dump and diskette names";
                 return false;
             }
-            e.arg = t.poolUsed;
+            // An inserted diskette's name: its place in the pool plus one, above the drive.
+            e.arg = item.op == ScriptOp::Dump ? t.poolUsed : (item.arg | (t.poolUsed + 1) << 8);
             std::memcpy(t.pool + t.poolUsed, item.name.c_str(), item.name.size() + 1);
             t.poolUsed += uint32_t(item.name.size() + 1);
         }
@@ -393,6 +401,11 @@ bool SetupHeadless(const RunOptions& options, const std::string& commandLine, st
             if (d.kind != DriveKind::Diskette) {
                 error = source + ": line " + std::to_string(item.line) + ": " + OpName(item.op) + " " +
                         char('A' + item.arg) + ": this PC has no diskette drive " + char('A' + item.arg) + ":";
+                return false;
+            }
+            if (item.op == ScriptOp::Insert && !item.name.empty() && FindDiskette(item.name) < 0) {
+                error = source + ": line " + std::to_string(item.line) + ": insert " + char('A' + item.arg) + " " +
+                        item.name + ": this PC has no diskette " + item.name;
                 return false;
             }
         }

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <initializer_list>
 
 #include "platform/bios.h"
 #include "vpc/term/keynames.h"
@@ -245,8 +246,41 @@ private:
         item.op = op;
         item.line = line;
         item.arg = uint32_t(std::toupper(static_cast<unsigned char>(arg[0])) - 'A');
+        if (op == ScriptOp::Insert) item.name = DisketteName();
         items_.push_back(item);
         return true;
+    }
+
+    // The diskette name after "insert A": the next token when it is no
+    // keyword, key name or quoted text; else none (the drive's own diskette
+    // goes back in).
+    std::string DisketteName() {
+        size_t pos = pos_;
+        uint32_t line = line_;
+        std::string_view token;
+        uint32_t tokenLine = 0;
+        if (!Next(token, tokenLine)) {
+            error_.clear();
+            pos_ = pos;
+            line_ = line;
+            return "";
+        }
+        std::string word = Lower(token);
+        HostKey key;
+        bool isName = token.front() != '"' && !IsKeyword(word) && !KeyFromName(std::string(token), key);
+        if (!isName) {
+            pos_ = pos;
+            line_ = line;
+            return "";
+        }
+        return std::string(token);
+    }
+
+    static bool IsKeyword(const std::string& word) {
+        for (const char* k : {"wait", "dump", "hold", "release", "insert", "eject", "protect", "unprotect", "drive",
+                              "prompt"})
+            if (word == k) return true;
+        return false;
     }
 
     // drive X SETTING VALUE: a fault or the free space of any drive.

@@ -7,7 +7,8 @@
 //   wait 5    wait 0.5        let virtual seconds pass
 //   dump NAME                 write the screen when the PC next waits for a key
 //   hold Shift  release Shift (also Ctrl, Alt)
-//   insert A  eject A  protect A  unprotect A   change a diskette drive's media
+//   insert A NAME  insert A  eject A            change the diskette in a drive
+//   protect A  unprotect A                      its write protection
 //   drive C not-ready yes   drive C write-protected no   drive C read-error 154
 //   drive C write-error 160   drive C free 100K   drive C free host
 //                             change any drive's faults and free space
@@ -34,7 +35,7 @@ struct ScriptItem {
     uint8_t drive = 0;  // Drive: 0 = A
     DriveSetting setting = DriveSetting::NotReady;  // Drive
     uint32_t line = 0;
-    std::string name;   // Dump: the dump's name
+    std::string name;   // Dump: the dump's name; Insert: the diskette's (empty: the drive's own back in)
 };
 
 // Longest wait one token may ask for, in seconds.

@@ -37,9 +37,17 @@ TEST(MachineIni, TemplateDescribesTheDos62PcWithItsDrives) {
     const vpc::DriveConfig& a = m.drives[0];
     const vpc::DriveConfig& c = m.drives[2];
     EXPECT_EQ(a.kind, vpc::DriveKind::Diskette);
-    EXPECT_EQ(a.sizeBytes, 1440 * 1024);
     EXPECT_EQ(a.biosNumber, 0x00);
-    EXPECT_STREQ(a.hostDir, "/pc/drives/A");
+    // Drive A holds the distribution diskette; a blank one lies beside it.
+    ASSERT_EQ(m.disketteCount, 2);
+    ASSERT_EQ(a.diskette, 0);
+    EXPECT_STREQ(m.diskettes[0].name, "DIST");
+    EXPECT_EQ(m.diskettes[0].sizeBytes, 1440 * 1024);
+    EXPECT_STREQ(m.diskettes[0].hostDir, "/pc/drives/A");
+    EXPECT_STREQ(m.diskettes[1].name, "BLANK");
+    EXPECT_STREQ(m.diskettes[1].hostDir, "/pc/diskettes/BLANK");
+    EXPECT_EQ(m.diskettes[1].sizeBytes, 1440 * 1024);
+    EXPECT_EQ(m.diskettes[1].freeBytes, -1) << "what its files leave free";
     EXPECT_EQ(c.kind, vpc::DriveKind::Hard);
     EXPECT_EQ(c.biosNumber, 0x80);
     EXPECT_EQ(c.sizeBytes, 120 * 1024 * 1024);
@@ -217,7 +225,7 @@ TEST(MachineIni, WholeFileProblems) {
 
     EXPECT_FALSE(Parse("cpu = 386\n" + kDrives, m, errors));
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0], "/pc/machine.ini, line 1: 'cpu' stands before any section ([machine] or [drive X])");
+    EXPECT_EQ(errors[0], "/pc/machine.ini, line 1: 'cpu' stands before any section ([machine], [drive X] or [diskette NAME])");
 
     EXPECT_FALSE(Parse(kDrives + "[drive C]\nkind = hard\n", m, errors));
     ASSERT_EQ(errors.size(), 1u);
@@ -259,6 +267,7 @@ TEST(MachineIni, DocumentedExamplesParse) {
     while (std::getline(in, line)) {
         if (line.rfind("## [machine]", 0) == 0) section = "machine";
         if (line.rfind("## [drive X]", 0) == 0) section = "drive";
+        if (line.rfind("## [diskette NAME]", 0) == 0) section = "diskette";
         if (line.rfind("## Example", 0) == 0) section.clear();
         if (section.empty() || line.rfind("| `", 0) != 0) continue;
         size_t open = line.rfind("| `"), close = line.rfind('`');
@@ -267,9 +276,11 @@ TEST(MachineIni, DocumentedExamplesParse) {
         std::string key = example.substr(0, example.find(' '));
         ASSERT_EQ(line.compare(0, key.size() + 3, "| `" + key), 0) << "the example sets its own key: " << line;
         std::string text = section == "machine" ? "[machine]\n" + example + "\n" + kDrives
-                                                : "[machine]\n[drive C]\nkind = hard\n[drive A]\n" +
-                                                      std::string(key == "kind" ? "" : "kind = diskette\n") + example +
-                                                      "\n";
+                           : section == "diskette"
+                               ? "[machine]\n[drive C]\nkind = hard\n[diskette BLANK]\n" + example + "\n"
+                               : "[machine]\n[drive C]\nkind = hard\n[drive A]\n" +
+                                     std::string(key == "kind" ? "" : "kind = diskette\n") + example +
+                                     "\n[diskette BLANK]\n";
         MachineConfig m;
         std::vector<std::string> errors;
         Parse(text, m, errors);
@@ -277,7 +288,7 @@ TEST(MachineIni, DocumentedExamplesParse) {
             EXPECT_EQ(e.find("line "), std::string::npos) << example << ": " << e;
         ++examples;
     }
-    EXPECT_GE(examples, 28);
+    EXPECT_GE(examples, 34);
 }
 
 TEST(MachineIni, ArbitraryBytesGiveMessagesNotCrashes) {

@@ -131,6 +131,64 @@ TEST(ShellParse, DirectoryLinesAndThousands) {
 
 bool Exists(const std::string& path) { return path == "C:\\DOS\\HIMEM.SYS" || path == "C:\\DOS\\EMM386.EXE"; }
 
+TEST(ShellParse, RedirectionsComeOutOfTheLine) {
+    struct Case {
+        const char* line;
+        bool ok;
+        const char* command;
+        const char* input;
+        const char* output;
+        bool append;
+    } cases[] = {
+        {"ECHO hello > OUT.TXT", true, "ECHO hello ", "", "OUT.TXT", false},
+        {"ECHO x>>LOG", true, "ECHO x", "", "LOG", true},
+        {"SORT < IN.TXT > OUT.TXT", true, "SORT  ", "IN.TXT", "OUT.TXT", false},
+        {">OUT ECHO first", true, " ECHO first", "", "OUT", false},
+        {"DIR > A > B", true, "DIR  ", "", "B", false},
+        {"TYPE X <C:\\IN.TXT", true, "TYPE X ", "C:\\IN.TXT", "", false},
+        {"ECHO no redirection", true, "ECHO no redirection", "", "", false},
+        {"ECHO x >", false, "", "", "", false},
+        {"ECHO x >> ", false, "", "", "", false},
+        {"TYPE <", false, "", "", "", false},
+    };
+    for (const Case& c : cases) {
+        std::string command;
+        Redirections r;
+        ASSERT_EQ(TakeRedirections(c.line, command, r), c.ok) << c.line;
+        if (!c.ok) continue;
+        EXPECT_EQ(command, c.command) << c.line;
+        EXPECT_EQ(r.input, c.input) << c.line;
+        EXPECT_EQ(r.output, c.output) << c.line;
+        EXPECT_EQ(r.append, c.append) << c.line;
+    }
+}
+
+TEST(ShellParse, WildcardNamesAsDosMakesThem) {
+    struct Case {
+        const char* name;
+        const char* pattern;
+        const char* result;
+    } cases[] = {
+        {"CONFIG.SYS", "*.BAK", "CONFIG.BAK"},     {"ABC.DOC", "B*.TXT", "BBC.TXT"},
+        {"CONFIG.SYS", "*.*", "CONFIG.SYS"},       {"README", "*.TXT", "README.TXT"},
+        {"ZORV.EXE", "????.BIN", "ZORV.BIN"},      {"AB.TXT", "???X.*", "AB.TXT"},
+        {"CONFIG.SYS", "NEW.SYS", "NEW.SYS"},      {"CONFIG.SYS", "*", "CONFIG"},
+        {"LONGNAME.TXT", "X?Y*.?", "XOYGNAME.T"},  {"A.B", "*.??Z", "A.B"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ApplyNameTemplate(c.name, c.pattern), c.result) << c.name << " " << c.pattern;
+}
+
+TEST(ShellParse, CommandArgumentsSplitAtDelimitersAndSwitches) {
+    using V = std::vector<std::string>;
+    EXPECT_EQ(CommandArguments(" A.TXT  B.TXT"), (V{"A.TXT", "B.TXT"}));
+    EXPECT_EQ(CommandArguments("A.TXT/V/Y"), (V{"A.TXT", "/V", "/Y"}));
+    EXPECT_EQ(CommandArguments("/A:HS,X;Y=Z"), (V{"/A:HS", "X", "Y", "Z"}));
+    EXPECT_EQ(CommandArguments("A+B C", true), (V{"A", "+", "B", "C"}));
+    EXPECT_EQ(CommandArguments("A+B C"), (V{"A+B", "C"}));
+    EXPECT_EQ(CommandArguments("/-Y"), (V{"/-Y"}));
+    EXPECT_TRUE(CommandArguments("  ").empty());
+}
+
 TEST(ConfigSys, DriverLinesNeedTheirFilesAndShellIsTaken) {
     const std::string text =
         "DEVICE=C:\\DOS\\HIMEM.SYS\r\n"

@@ -1,0 +1,148 @@
+#include "zorvpc/refresh.h"
+
+#include <cstdint>
+#include <cstring>
+
+#include "config/prepare/exeprep.h"
+#include "platform/dos.h"
+#include "vpc/machine/template.h"
+#include "zorvpc/programs.h"
+
+namespace zorvpc {
+
+namespace {
+
+constexpr uint16_t kChunk = 32768;
+
+// A DOS file, whole or its first `limit` bytes.
+bool ReadDosFile(const char* path, std::vector<uint8_t>& data, uint16_t& error, size_t limit = SIZE_MAX) {
+    DosHandle h = 0;
+    if ((error = DosOpen(path, kOpenRead, h)) != 0) return false;
+    data.clear();
+    static uint8_t buffer[kChunk];
+    while (data.size() < limit) {
+        uint16_t got = 0;
+        size_t want = limit - data.size() < kChunk ? limit - data.size() : kChunk;
+        if ((error = DosRead(h, buffer, uint16_t(want), got)) != 0) break;
+        if (got == 0) break;
+        data.insert(data.end(), buffer, buffer + got);
+    }
+    DosClose(h);
+    return error == 0;
+}
+
+// Writes `data` over the file at `path`, keeping its date, time and
+// attributes. 0 or the DOS error.
+uint16_t ReplaceDosFile(const char* path, const std::vector<uint8_t>& data) {
+    uint8_t attributes = 0;
+    uint32_t stamp = 0;
+    DosHandle h = 0;
+    if (uint16_t error = DosGetAttributes(path, attributes)) return error;
+    if (uint16_t error = DosOpen(path, kOpenRead, h)) return error;
+    DosGetFileTime(h, stamp);
+    DosClose(h);
+    if (attributes & kAttrReadOnly)
+        if (uint16_t error = DosSetAttributes(path, uint8_t(attributes & ~kAttrReadOnly))) return error;
+    uint16_t error = DosCreate(path, 0, h);
+    for (size_t at = 0; error == 0 && at < data.size(); at += kChunk) {
+        uint16_t count = uint16_t(data.size() - at < kChunk ? data.size() - at : kChunk), done = 0;
+        error = DosWrite(h, data.data() + at, count, done);
+        if (error == 0 && done != count) error = 39;  // disk full
+    }
+    if (h) {
+        if (error == 0) error = DosSetFileTime(h, stamp);
+        uint16_t closed = DosClose(h);
+        if (error == 0) error = closed;
+    }
+    DosSetAttributes(path, attributes & uint8_t(kAttrReadOnly | kAttrHidden | kAttrSystem | kAttrArchive));
+    return error;
+}
+
+struct Buffer {
+    std::vector<uint8_t>* data;
+};
+
+bool BufferRead(void* context, uint32_t position, uint8_t* out, uint16_t count) {
+    const std::vector<uint8_t>& d = *static_cast<Buffer*>(context)->data;
+    if (uint64_t(position) + count > d.size()) return false;
+    std::memcpy(out, d.data() + position, count);
+    return true;
+}
+
+bool BufferWrite(void* context, uint32_t position, const uint8_t* in, uint16_t count) {
+    std::vector<uint8_t>& d = *static_cast<Buffer*>(context)->data;
+    if (uint64_t(position) + count > d.size()) return false;
+    std::memcpy(d.data() + position, in, count);
+    return true;
+}
+
+ExeAccess Access(Buffer& buffer) {
+    ExeAccess a;
+    a.context = &buffer;
+    a.size = uint32_t(buffer.data->size());
+    a.read = BufferRead;
+    a.write = BufferWrite;
+    return a;
+}
+
+std::string DosErrorText(uint16_t error) {
+    switch (error) {
+        case 5: return "access denied";
+        case 39: return "the disk is full";
+        case 150: return "the disk is write-protected";
+        case 152: return "the drive is not ready";
+        default: return "DOS error " + std::to_string(error);
+    }
+}
+
+}  // namespace
+
+RefreshResult RefreshPrograms(const std::string& programFolder) {
+    RefreshResult result;
+    for (const vpc::TemplateProgram& program : vpc::kTemplatePrograms) {
+        uint8_t attributes = 0;
+        if (DosGetAttributes(program.dosPath, attributes) != 0) continue;  // not on this PC (or drive not ready)
+        // The build IDs first, from the files' starts: most power-ons end there.
+        std::vector<uint8_t> built, copy;
+        uint16_t error = 0;
+        if (!ReadHostFile(programFolder + "/" + program.file, built, kBuildIdHead) ||
+            !ReadDosFile(program.dosPath, copy, error, kBuildIdHead))
+            continue;
+        std::string builtId = BuildIdOf(built), copyId = BuildIdOf(copy);
+        if (!builtId.empty() && builtId == copyId) continue;
+        if (!ReadHostFile(programFolder + "/" + program.file, built) || !ReadDosFile(program.dosPath, copy, error))
+            continue;
+        builtId = BuildIdOf(built);
+        copyId = BuildIdOf(copy);
+        if (builtId.empty() || copyId.empty() || builtId == copyId) continue;
+        if (ProgramNameOf(copy) != program.file) continue;  // another program under this name
+        Buffer from{&copy}, to{&built};
+        int carried = 0;
+        String255 message;
+        if (!CarrySettingsBlocks(Access(from), Access(to), carried, message)) {
+            result.problems.push_back(std::string(program.dosPath) + ": " +
+                                      std::string(message.CharData(), size_t(message.Length())));
+            continue;
+        }
+        if ((error = ReplaceDosFile(program.dosPath, built)) != 0) {
+            result.problems.push_back(std::string(program.dosPath) + ": " + DosErrorText(error));
+            continue;
+        }
+        result.updated.push_back(program.dosPath);
+    }
+    return result;
+}
+
+std::string RefreshNote(const RefreshResult& result, const std::string& buildIdentity) {
+    std::string note;
+    if (!result.updated.empty()) {
+        note = "zorvpc: updated ";
+        for (size_t i = 0; i < result.updated.size(); ++i) note += (i ? ", " : "") + result.updated[i];
+        note += " to build " + buildIdentity + " (their settings kept; pin-programs = yes in machine.ini keeps them)";
+    }
+    for (const std::string& problem : result.problems)
+        note += (note.empty() ? "" : "\n") + std::string("zorvpc: could not update ") + problem;
+    return note;
+}
+
+}  // namespace zorvpc

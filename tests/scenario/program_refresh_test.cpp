@@ -1,0 +1,161 @@
+// Programs that follow the build: a PC made by an older build of zorvpc
+// (a copy of this build's tool beside an older ZORV.EXE) gets this build's
+// ZORV.EXE at its next power-on, with the old copy's colours and setup;
+// a PC whose machine.ini pins its programs keeps them, and a file that is
+// another program under the same name is left alone.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "../support/scenario.h"
+#include "config/settings_layout.h"
+#include "vpc/machine/template.h"
+#include "zorvpc/programs.h"
+
+namespace {
+
+using scenario::Pc;
+
+bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+std::vector<uint8_t> Bytes(const std::string& path) {
+    std::vector<uint8_t> data;
+    EXPECT_TRUE(zorvpc::ReadHostFile(path, data)) << path;
+    return data;
+}
+
+void Replace(std::string& data, const std::string& from, const std::string& to) {
+    ASSERT_EQ(from.size(), to.size());
+    size_t found = 0;
+    for (size_t at = data.find(from); at != std::string::npos; at = data.find(from, at + 1), ++found)
+        data.replace(at, from.size(), to);
+    ASSERT_GT(found, 0u) << from;
+}
+
+// The position of a settings block (its marker) in an executable; 0 when
+// it has none.
+size_t BlockAt(const std::string& exe, SettingsBlockRef block) {
+    std::string marker(reinterpret_cast<const char*>(block.bytes), size_t(block.bytes[0]) + 1);
+    size_t at = exe.find(marker);
+    return at == std::string::npos ? 0 : at;
+}
+
+// An older build of the programs: this build's zorvpc and programs beside
+// a ZORV.EXE with another build ID and another version text.
+std::string OlderBuild() {
+    std::string dir = scenario::TempDir("older");
+    std::vector<std::string> files = {"zorvpc"};
+    for (const char* file : vpc::kProgramFiles)
+        if (std::string(file) != "ZORV.EXE") files.push_back(file);
+    for (const std::string& file : files) {
+        scenario::WriteFile(dir + "/" + file, scenario::ReadFile(scenario::BinPath(file)));
+        chmod((dir + "/" + file).c_str(), 0755);
+    }
+    std::string zorv = scenario::ReadFile(scenario::BinPath("ZORV.EXE"));
+    std::string id = zorvpc::BuildIdOf(Bytes(scenario::BinPath("ZORV.EXE")));
+    EXPECT_FALSE(id.empty());
+    // The note's first ID byte, after its header (name size 4, ID size 20, type 3, "GNU").
+    std::string header("\x04\0\0\0\x14\0\0\0\x03\0\0\0GNU\0", 16);
+    size_t note = zorv.find(header);
+    EXPECT_NE(note, std::string::npos);
+    zorv[note + 16] = char(zorv[note + 16] ^ 0xFF);
+    Replace(zorv, "Zorvidan(TM) 1.5", "Zorvidan(TM) 0.9");
+    scenario::WriteFile(dir + "/ZORV.EXE", zorv);
+    chmod((dir + "/ZORV.EXE").c_str(), 0755);
+    return dir;
+}
+
+// A PC made by the older build, its Colors and Setup changed as a user
+// would: yellow on blue, a reboot delay of 7 seconds.
+Pc PcOfOlderBuild(const std::string& older) {
+    Pc pc;
+    pc.dir = scenario::TempDir("refresh") + "/pc";
+    std::string cmd = "'" + older + "/zorvpc' new '" + pc.dir + "' --installed >/dev/null";
+    EXPECT_EQ(std::system(cmd.c_str()), 0);
+    std::string exe = scenario::ReadDosFile(pc, "C:\\ZORV\\ZORV.EXE");
+    size_t colors = BlockAt(exe, ShippedColorScheme().Ref()), setup = BlockAt(exe, ShippedSetupBlock().Ref());
+    EXPECT_GT(colors, 0u);
+    EXPECT_GT(setup, 0u);
+    exe[colors + ColorScheme::kDesktopText] = 0x0E;
+    exe[colors + ColorScheme::kDesktopBackground] = 0x01;
+    exe[setup + SetupBlock::kRebootDelay] = 7;
+    scenario::WriteDosFile(pc, "C:\\ZORV\\ZORV.EXE", exe);
+    return pc;
+}
+
+std::string Block(const std::string& exe, SettingsBlockRef shipped) {
+    size_t at = BlockAt(exe, shipped);
+    return at ? exe.substr(at, shipped.size) : std::string();
+}
+
+TEST(ProgramRefresh, TheNextPowerOnRunsTheNewZorvWithTheOldSettings) {
+    std::string older = OlderBuild();
+    Pc pc = PcOfOlderBuild(older);
+    std::string oldExe = scenario::ReadDosFile(pc, "C:\\ZORV\\ZORV.EXE");
+    std::string built = scenario::ReadFile(scenario::BinPath("ZORV.EXE"));
+    ASSERT_NE(zorvpc::BuildIdOf(Bytes(scenario::HostPath(pc, "C:\\ZORV\\ZORV.EXE"))),
+              zorvpc::BuildIdOf(Bytes(scenario::BinPath("ZORV.EXE"))));
+
+    scenario::RunResult help = scenario::Run(pc, "ZORV /?", "");
+    EXPECT_EQ(help.status, 0) << help.output;
+    // What zorvpc says first, and what runs.
+    EXPECT_EQ(help.output.rfind("zorvpc: updated A:\\ZORV.EXE, C:\\ZORV\\ZORV.EXE to build ", 0), 0u) << help.output;
+    EXPECT_TRUE(Has(help.screen, "Zorvidan(TM) 1.5")) << help.screen;
+    std::string newExe = scenario::ReadDosFile(pc, "C:\\ZORV\\ZORV.EXE");
+    EXPECT_EQ(zorvpc::BuildIdOf(std::vector<uint8_t>(newExe.begin(), newExe.end())),
+              zorvpc::BuildIdOf(Bytes(scenario::BinPath("ZORV.EXE"))));
+    EXPECT_EQ(newExe.size(), built.size());
+
+    // Every settings block carried over as it was, its offset the new file's.
+    ColorScheme colors = ShippedColorScheme();
+    SetupBlock setup = ShippedSetupBlock();
+    TimeStampBlock stamps = ShippedTimeStampBlock();
+    BindingBlock binding = ShippedBindingBlock();
+    SettingsBlockRef blocks[] = {colors.Ref(), setup.Ref(), stamps.Ref(), binding.Ref()};
+    for (SettingsBlockRef shipped : blocks) {
+        std::string before = Block(oldExe, shipped), after = Block(newExe, shipped);
+        ASSERT_EQ(after.size(), before.size());
+        EXPECT_EQ(after.substr(0, after.size() - 4), before.substr(0, before.size() - 4)) << shipped.bytes + 1;
+        uint32_t offset = 0;
+        std::memcpy(&offset, after.data() + after.size() - 4, 4);
+        EXPECT_EQ(offset, BlockAt(newExe, shipped)) << "prepared at its new place";
+    }
+    // The diskette's copy was never prepared and stays so.
+    std::string diskette = scenario::ReadDosFile(pc, "A:\\ZORV.EXE");
+    EXPECT_EQ(diskette, built);
+
+    // The old PC's colours on the new ZORV's desktop.
+    scenario::RunResult desk = scenario::Run(pc, "ZORV", "wait 1 dump desk Esc \"y\"");
+    EXPECT_EQ(desk.output, "") << "nothing left to update";
+    ASSERT_EQ(desk.attrs.count("desk"), 1u) << desk.output;
+    // The desktop's top row: all on the blue background, the text yellow.
+    std::string top = desk.attrs["desk"].substr(0, 160);
+    for (size_t i = 0; i < top.size(); i += 2) EXPECT_EQ(top[i], '1') << top;
+    EXPECT_TRUE(Has(top, "1E")) << top;
+    EXPECT_TRUE(Has(desk.dumps["desk"], "Zorvidan(TM) 1.5"));
+}
+
+TEST(ProgramRefresh, PinnedProgramsAndOtherFilesStay) {
+    std::string older = OlderBuild();
+    Pc pinned = PcOfOlderBuild(older);
+    scenario::SetMachineIni(pinned, "machine", "pin-programs", "yes");
+    std::string before = scenario::ReadDosFile(pinned, "C:\\ZORV\\ZORV.EXE");
+    scenario::RunResult r = scenario::Run(pinned, "ZORV /?", "");
+    EXPECT_EQ(r.output, "");
+    EXPECT_TRUE(Has(r.screen, "Zorvidan(TM) 0.9")) << r.screen;
+    EXPECT_EQ(scenario::ReadDosFile(pinned, "C:\\ZORV\\ZORV.EXE"), before);
+
+    // MEM.EXE under INSTALL's name is another program: not replaced by INSTALL.
+    Pc other = PcOfOlderBuild(older);
+    std::string mem = scenario::ReadFile(scenario::BinPath("MEM.EXE"));
+    scenario::WriteDosFile(other, "A:\\INSTALL.EXE", mem);
+    scenario::RunResult run = scenario::Run(other, "VER", "");
+    EXPECT_TRUE(Has(run.output, "updated A:\\ZORV.EXE, C:\\ZORV\\ZORV.EXE to")) << run.output;
+    EXPECT_EQ(scenario::ReadDosFile(other, "A:\\INSTALL.EXE"), mem);
+}
+
+}  // namespace
