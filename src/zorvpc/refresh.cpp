@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <map>
 
 #include "config/prepare/exeprep.h"
 #include "platform/dos.h"
@@ -99,16 +100,21 @@ std::string DosErrorText(uint16_t error) {
 
 RefreshResult RefreshPrograms(const std::string& programFolder) {
     RefreshResult result;
+    // The build's own IDs, each read once (a program has copies on A: and C:).
+    std::map<std::string, std::string> builtIds;
     for (const vpc::TemplateProgram& program : vpc::kTemplatePrograms) {
-        uint8_t attributes = 0;
-        if (DosGetAttributes(program.dosPath, attributes) != 0) continue;  // not on this PC (or drive not ready)
-        // The build IDs first, from the files' starts: most power-ons end there.
+        // The build IDs first, from the files' starts: most power-ons end
+        // there. A copy that cannot be read is not on this PC (or its drive
+        // is not ready).
         std::vector<uint8_t> built, copy;
         uint16_t error = 0;
-        if (!ReadHostFile(programFolder + "/" + program.file, built, kBuildIdHead) ||
-            !ReadDosFile(program.dosPath, copy, error, kBuildIdHead))
-            continue;
-        std::string builtId = BuildIdOf(built), copyId = BuildIdOf(copy);
+        if (!ReadDosFile(program.dosPath, copy, error, kBuildIdHead)) continue;
+        auto known = builtIds.find(program.file);
+        if (known == builtIds.end()) {
+            if (!ReadHostFile(programFolder + "/" + program.file, built, kBuildIdHead)) continue;
+            known = builtIds.emplace(program.file, BuildIdOf(built)).first;
+        }
+        std::string builtId = known->second, copyId = BuildIdOf(copy);
         if (!builtId.empty() && builtId == copyId) continue;
         if (!ReadHostFile(programFolder + "/" + program.file, built) || !ReadDosFile(program.dosPath, copy, error))
             continue;

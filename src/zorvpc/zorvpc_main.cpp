@@ -94,7 +94,9 @@ std::string RefreshProgramsOf(bool headless) {
     if (folder.empty()) return "";  // nothing to update from
     zorvpc::RefreshResult result = zorvpc::RefreshPrograms(folder);
     std::vector<std::string> parts;
-    std::string note = zorvpc::RefreshNote(result, zorvpc::BuildIdentity(folder, parts, error));
+    // The build's identity only names the build copies were updated to.
+    std::string identity = result.updated.empty() ? std::string() : zorvpc::BuildIdentity(folder, parts, error);
+    std::string note = zorvpc::RefreshNote(result, identity);
     if (note.empty()) return "";
     std::fprintf(headless ? stderr : stdout, "%s\n", note.c_str());
     std::fflush(headless ? stderr : stdout);
