@@ -43,7 +43,7 @@ double Measure(const scenario::Pc& pc, const std::string& command, const std::st
     pid_t child = fork();
     if (child == 0) {
         std::string zorvpc = scenario::BinPath("zorvpc");
-        execl(zorvpc.c_str(), zorvpc.c_str(), "run", pc.dir.c_str(), "--keys", keysFile.c_str(), "--dumps",
+        execl(zorvpc.c_str(), zorvpc.c_str(), "run", pc.dir.c_str(), "--quiet", "--keys", keysFile.c_str(), "--dumps",
               dumps.c_str(), "--trace", trace.c_str(), "--", command.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
