@@ -89,6 +89,17 @@ TEST(PcFiles, TheRamImageAfterPowerOffIsTheLastRunsWhole) {
     ASSERT_EQ(second.size(), size_t(vpc::kRamFileSize));
     EXPECT_EQ(second.substr(from, to - from), std::string(to - from, '\0')) << "nothing of the first run's script";
     EXPECT_EQ(second.substr(vpc::kPrivateOffset, 4), std::string("ZVPC")) << "the header, written last";
+
+    // A file whose header is not whole (a power-off cut short, an edit)
+    // tells nothing of its pages: all of them are written.
+    std::string edited = second;
+    edited.replace(from, to - from, std::string(to - from, 'x'));
+    edited.replace(vpc::kPrivateOffset, 4, std::string(4, '\0'));
+    scenario::WriteFile(pc.dir + "/ram", edited);
+    ASSERT_EQ(scenario::Run(pc, "VER", "").status, 0);
+    std::string third = scenario::ReadFile(pc.dir + "/ram");
+    EXPECT_EQ(third.substr(from, to - from), std::string(to - from, '\0')) << "nothing of the edit";
+    EXPECT_EQ(third.substr(vpc::kPrivateOffset, 4), std::string("ZVPC"));
 }
 
 TEST(PcFiles, AFullDiskAtPowerOnNamesTheFolderAndTheRoomNeeded) {
