@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstdio>
@@ -60,7 +61,8 @@ std::string ProgramFolder(std::string& error) {
     const std::string candidates[] = {here, here + "/" + ZV_PROGRAM_DIR_FROM_BIN};
     for (const std::string& dir : candidates) {
         char real[PATH_MAX];
-        if (IsFile(dir + "/ZORV.EXE")) return realpath(dir.c_str(), real) ? std::string(real) : dir;
+        // The folder of /proc/self/exe is a real path already.
+        if (IsFile(dir + "/ZORV.EXE")) return dir == here || !realpath(dir.c_str(), real) ? dir : std::string(real);
     }
     error = "the DOS programs (ZORV.EXE, INSTALL.EXE, ZVIMPORT.EXE, MEM.EXE) are neither beside zorvpc in " + here + " nor in " +
             candidates[1] + " (build them, or install zorvpc with cmake --install)";
@@ -71,16 +73,21 @@ bool ReadHostFile(const std::string& path, std::vector<uint8_t>& data, size_t li
     int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
     data.clear();
-    uint8_t buffer[65536];
+    // Read straight into the vector, a chunk at a time (a buffer on the
+    // stack would cost a page fault for each of its pages).
+    constexpr size_t kChunk = 65536;
     while (data.size() < limit) {
-        size_t want = limit - data.size() < sizeof buffer ? limit - data.size() : sizeof buffer;
-        ssize_t n = read(fd, buffer, want);
+        size_t want = limit - data.size() < kChunk ? limit - data.size() : kChunk;
+        size_t had = data.size();
+        data.resize(had + want);
+        ssize_t n = read(fd, data.data() + had, want);
+        data.resize(had + (n > 0 ? size_t(n) : 0));
+        if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             close(fd);
             return false;
         }
         if (n == 0) break;
-        data.insert(data.end(), buffer, buffer + n);
     }
     close(fd);
     return true;

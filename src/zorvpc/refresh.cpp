@@ -1,11 +1,16 @@
 #include "zorvpc/refresh.h"
 
+#include <sys/stat.h>
+#include <time.h>
+
 #include <cstdint>
 #include <cstring>
 #include <map>
 
 #include "config/prepare/exeprep.h"
 #include "platform/dos.h"
+#include "vpc/fs/dosfs.h"
+#include "vpc/machine/machine.h"
 #include "vpc/machine/template.h"
 #include "zorvpc/programs.h"
 
@@ -96,16 +101,64 @@ std::string DosErrorText(uint16_t error) {
     }
 }
 
+int64_t Ns(const timespec& t) { return int64_t(t.tv_sec) * 1000000000 + t.tv_nsec; }
+
+vpc::HostFileStamp StampOf(const struct stat& st) {
+    vpc::HostFileStamp stamp;
+    stamp.device = uint64_t(st.st_dev);
+    stamp.inode = uint64_t(st.st_ino);
+    stamp.size = int64_t(st.st_size);
+    stamp.modifiedNs = Ns(st.st_mtim);
+    stamp.changedNs = Ns(st.st_ctim);
+    return stamp;
+}
+
+bool Same(const vpc::HostFileStamp& a, const vpc::HostFileStamp& b) {
+    return a.size >= 0 && a.device == b.device && a.inode == b.inode && a.size == b.size &&
+           a.modifiedNs == b.modifiedNs && a.changedNs == b.changedNs;
+}
+
+// Whether any change to the file from now on moves its stamp. Linux file
+// systems stamp a change with the coarse real-time clock, so a stamp older
+// than that clock's present reading cannot be a later change's; one that
+// keeps whole seconds (no nanoseconds: a FAT folder's modification time,
+// or a time DOS set) is given two seconds.
+bool Settled(const struct stat& st) {
+    timespec now {};
+    if (clock_gettime(CLOCK_REALTIME_COARSE, &now) != 0) return false;
+    auto old = [&now](const timespec& t) { return Ns(t) + (t.tv_nsec ? 0 : int64_t(2000000000)) < Ns(now); };
+    return old(st.st_ctim) && old(st.st_mtim);
+}
+
+// The host file behind a copy's DOS path, looked at; false when the copy
+// cannot be looked at there (no such file, the drive not ready).
+bool CopyStat(const char* dosPath, struct stat& st) {
+    vpc::ResolvedPath where;
+    return vpc::ResolvePath(dosPath, where) == 0 && where.exists && !where.directory &&
+           lstat(where.hostPath.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 }  // namespace
 
 RefreshResult RefreshPrograms(const std::string& programFolder) {
     RefreshResult result;
     // The build's own IDs, each read once (a program has copies on A: and C:).
     std::map<std::string, std::string> builtIds;
-    for (const vpc::TemplateProgram& program : vpc::kTemplatePrograms) {
-        // The build IDs first, from the files' starts: most power-ons end
-        // there. A copy that cannot be read is not on this PC (or its drive
-        // is not ready).
+    static_assert(vpc::kTemplateProgramCount <= vpc::kProgramChecks);
+    for (int i = 0; i < vpc::kTemplateProgramCount; ++i) {
+        const vpc::TemplateProgram& program = vpc::kTemplatePrograms[i];
+        // A copy found to be the build's at an earlier power-on, neither
+        // file changed since, still is: most power-ons end at these looks
+        // (taken before anything is read, so that a change made while the
+        // files are read moves the stamps).
+        vpc::ProgramCheck& check = vpc::P().programChecks[i];
+        struct stat copyStat {}, buildStat {};
+        bool stamped = CopyStat(program.dosPath, copyStat) &&
+                       stat((programFolder + "/" + program.file).c_str(), &buildStat) == 0;
+        if (stamped && Same(check.copy, StampOf(copyStat)) && Same(check.build, StampOf(buildStat))) continue;
+        check = vpc::ProgramCheck{};
+        // The build IDs next, from the files' starts. A copy that cannot be
+        // read is not on this PC (or its drive is not ready).
         std::vector<uint8_t> built, copy;
         uint16_t error = 0;
         if (!ReadDosFile(program.dosPath, copy, error, kBuildIdHead)) continue;
@@ -115,7 +168,13 @@ RefreshResult RefreshPrograms(const std::string& programFolder) {
             known = builtIds.emplace(program.file, BuildIdOf(built)).first;
         }
         std::string builtId = known->second, copyId = BuildIdOf(copy);
-        if (!builtId.empty() && builtId == copyId) continue;
+        if (!builtId.empty() && builtId == copyId) {
+            if (stamped && Settled(copyStat) && Settled(buildStat)) {
+                check.copy = StampOf(copyStat);
+                check.build = StampOf(buildStat);
+            }
+            continue;
+        }
         if (!ReadHostFile(programFolder + "/" + program.file, built) || !ReadDosFile(program.dosPath, copy, error))
             continue;
         builtId = BuildIdOf(built);

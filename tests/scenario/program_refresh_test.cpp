@@ -4,8 +4,12 @@
 // a PC whose machine.ini pins its programs keeps them, and a file that is
 // another program under the same name is left alone.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
 
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -13,6 +17,7 @@
 
 #include "../support/scenario.h"
 #include "config/settings_layout.h"
+#include "vpc/machine/ram.h"
 #include "vpc/machine/template.h"
 #include "zorvpc/programs.h"
 
@@ -156,6 +161,60 @@ TEST(ProgramRefresh, PinnedProgramsAndOtherFilesStay) {
     scenario::RunResult run = scenario::Run(other, "VER", "");
     EXPECT_TRUE(Has(run.output, "updated A:\\ZORV.EXE, C:\\ZORV\\ZORV.EXE to")) << run.output;
     EXPECT_EQ(scenario::ReadDosFile(other, "A:\\INSTALL.EXE"), mem);
+}
+
+// What the PC's saved `ram` remembers of copy `index` of kTemplatePrograms.
+vpc::ProgramCheck SavedCheck(const Pc& pc, int index) {
+    vpc::ProgramCheck check;
+    int fd = open((pc.dir + "/ram").c_str(), O_RDONLY | O_CLOEXEC);
+    EXPECT_GE(fd, 0);
+    off_t at = off_t(vpc::kPrivateOffset + offsetof(vpc::PrivateArea, programChecks) + size_t(index) * sizeof check);
+    EXPECT_EQ(pread(fd, &check, sizeof check, at), ssize_t(sizeof check));
+    close(fd);
+    return check;
+}
+
+// Until the host's clock has moved past the file's change time: a change
+// made after that moves the file's stamp.
+void WaitPastChangeOf(const std::string& path) {
+    struct stat st {};
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    for (int i = 0; i < 1000; ++i) {
+        timespec now {};
+        clock_gettime(CLOCK_REALTIME_COARSE, &now);
+        if (now.tv_sec > st.st_ctim.tv_sec || (now.tv_sec == st.st_ctim.tv_sec && now.tv_nsec > st.st_ctim.tv_nsec))
+            return;
+        usleep(1000);
+    }
+    FAIL() << "the clock did not pass the change time of " << path;
+}
+
+TEST(ProgramRefresh, ACopyChangedInPlaceAfterItWasFoundCurrentIsUpdatedAgain) {
+    Pc pc = scenario::NewPc();
+    const int zorv = 3;  // C:\ZORV\ZORV.EXE
+    ASSERT_STREQ(vpc::kTemplatePrograms[zorv].dosPath, "C:\\ZORV\\ZORV.EXE");
+    std::string copy = scenario::HostPath(pc, "C:\\ZORV\\ZORV.EXE");
+    WaitPastChangeOf(copy);
+    WaitPastChangeOf(scenario::BinPath("ZORV.EXE"));
+    scenario::RunResult first = scenario::Run(pc, "VER", "");
+    EXPECT_EQ(first.output, "") << "the new PC's copies are the build's";
+    struct stat st {};
+    ASSERT_EQ(stat(copy.c_str(), &st), 0);
+    vpc::ProgramCheck check = SavedCheck(pc, zorv);
+    EXPECT_EQ(check.copy.inode, uint64_t(st.st_ino)) << "the copy found current is remembered";
+    EXPECT_EQ(check.copy.size, int64_t(st.st_size));
+
+    // Another build written over the copy in place: the same file, its
+    // contents changed on the host.
+    std::string older = OlderBuild();
+    scenario::WriteFile(copy, scenario::ReadFile(older + "/ZORV.EXE"));
+    struct stat changed {};
+    ASSERT_EQ(stat(copy.c_str(), &changed), 0);
+    ASSERT_EQ(changed.st_ino, st.st_ino);
+    scenario::RunResult second = scenario::Run(pc, "ZORV /?", "");
+    EXPECT_EQ(second.output.rfind("zorvpc: updated C:\\ZORV\\ZORV.EXE to build ", 0), 0u) << second.output;
+    EXPECT_TRUE(Has(second.screen, "Zorvidan(TM) 1.5")) << second.screen;
+    EXPECT_EQ(zorvpc::BuildIdOf(Bytes(copy)), zorvpc::BuildIdOf(Bytes(scenario::BinPath("ZORV.EXE"))));
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 // simulated programs in this process, the secondary command interpreter as
 // a forked child; and what a parent checks when its child has ended.
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -28,6 +27,7 @@
 #include "vpc/machine/hostio.h"
 #include "vpc/machine/machine.h"
 #include "vpc/machine/power.h"
+#include "vpc/machine/spawn.h"
 #include "vpc/machine/trace.h"
 #include "vpc/shell/shell.h"
 #include "vpc/term/headless.h"
@@ -167,18 +167,12 @@ uint16_t RunHostExecutable(const std::string& path, const std::string& hostPath,
     for (std::string& e : environment) envp.push_back(e.data());
     envp.push_back(nullptr);
     char* argv[] = {const_cast<char*>(hostPath.c_str()), nullptr};
-    // A spawn shares this process's memory until the program is loaded:
-    // nothing of this (large) process is copied for a child that replaces
-    // it at once. It reports a program the host cannot load as an error.
-    // The image's descriptor is closed to other host programs; the program
-    // gets it under the same number.
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, RamDescriptor(), RamDescriptor());
-    pid_t pid = 0;
-    int err = posix_spawn(&pid, hostPath.c_str(), &actions, nullptr, argv, envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (err != 0) {
+    // It reports a program the host cannot load as an error. The image's
+    // descriptor is closed to other host programs; the program gets it
+    // under the same number.
+    int err = 0;
+    pid_t pid = SpawnProgram(hostPath.c_str(), argv, envp.data(), RamDescriptor(), err);
+    if (pid < 0) {
         PopProcess();
         McbFreeOwnedBy(psp);
         return err == EAGAIN || err == ENOMEM ? 8 : 11;

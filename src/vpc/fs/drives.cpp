@@ -445,10 +445,13 @@ void InitFs() {
             disketteNumberUsed[n] = true;
             rt.biosNumber = n;
         }
-        // What a PC that was killed left behind on the drive; everywhere in
-        // the drives that are the PC's own, inside its folder.
+        // What a PC that was killed left behind on the drive; in the drives
+        // that are the PC's own, inside its folder, beside the files too
+        // when the drive is marked for it or the PC was not switched off by
+        // this version before (a test's PC in this process always).
         std::string root = fs::DriveRoot(d), pc = P().pcDir;
-        fs::RemoveLeftovers(root, !pc.empty() && root.compare(0, pc.size() + 1, pc + "/") == 0);
+        bool own = !pc.empty() && root.compare(0, pc.size() + 1, pc + "/") == 0;
+        fs::RemoveLeftovers(root, own && (!M().savedWhole || fs::BesideMarked(root)));
     }
     for (uint8_t k = 0; k < P().machine.disketteCount && k < kFsDiskettes; ++k) {
         const DisketteConfig& c = P().machine.diskettes[k];

@@ -392,7 +392,10 @@ uint16_t DosRead(DosHandle handle, void* buffer, uint16_t count, uint16_t& done)
     }
     if (f->access == kOpenWrite) return kErrAccessDenied;
     if (f->kind == Kind::Device) return ReadDevice(*f, out, count, done);
-    if (uint16_t err = DriveReady(f->drive)) return err;
+    // The drive's state decides (a diskette taken out, a drive not ready);
+    // the open file reads from its host descriptor, without a look at the
+    // drive's folder.
+    if (uint16_t err = DriveStateReady(f->drive)) return err;
     if (uint8_t fault = Runtime(f->drive).readError) return fault;
     uint32_t got = 0;
     while (got < count) {

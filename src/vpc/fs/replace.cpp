@@ -20,6 +20,9 @@ namespace {
 
 constexpr const char* kWorkFolder = ".zorvpc-new";
 constexpr const char* kSiblingPrefix = ".zorvpc-";  // of a sibling beside its file
+// At a drive's root: siblings may have been made beside files of the drive
+// since its last full sweep.
+constexpr const char* kBesideMark = ".zorvpc-beside";
 // The attribute store's temporary name before siblings replaced it.
 constexpr const char* kOldStoreTemp = ".zorvpc-attributes.new";
 // Folders below a drive's root that a DOS path of 64 characters can reach.
@@ -92,38 +95,82 @@ bool Stale(long pid) {
     return close && close[1] == ' ' && (close[2] == 'Z' || close[2] == 'X');
 }
 
-// Removes those of `names` in `dir` that are stale siblings with `prefix`.
-void RemoveStaleOf(const std::string& dir, const std::vector<std::string>& names, const char* prefix) {
+// What a look for stale siblings in a folder found.
+struct Swept {
+    size_t removed = 0;  // stale siblings removed
+    bool live = false;   // a sibling of a process that still runs stays
+};
+
+// Removes those of `names` in `dir` that are stale siblings with `prefix`,
+// the folder synced after when `sync`.
+Swept RemoveStaleOf(const std::string& dir, const std::vector<std::string>& names, const char* prefix, bool sync) {
     std::vector<std::string> stale;
-    for (const std::string& name : names)
-        if (Stale(SiblingPid(name.c_str(), prefix)) || name == kOldStoreTemp) stale.push_back(name);
-    if (stale.empty()) return;
-    FolderTimeKeeper keep(dir + "/" + stale.front());
-    for (const std::string& name : stale) {
-        std::string path = dir + "/" + name;
-        struct stat st {};
-        if (lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) host::Unlink(path);
+    Swept swept;
+    for (const std::string& name : names) {
+        long pid = SiblingPid(name.c_str(), prefix);
+        if (Stale(pid) || name == kOldStoreTemp)
+            stale.push_back(name);
+        else if (pid > 0)
+            swept.live = true;
     }
+    if (stale.empty()) return swept;
+    {
+        FolderTimeKeeper keep(dir + "/" + stale.front());
+        for (const std::string& name : stale) {
+            std::string path = dir + "/" + name;
+            struct stat st {};
+            if (lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && host::Unlink(path) == 0) ++swept.removed;
+        }
+    }
+    if (sync) SyncFolder(dir);
+    return swept;
 }
 
-// Removes the stale siblings in `dir` whose names begin with `prefix`.
-void RemoveStale(const std::string& dir, const char* prefix) {
+// Removes the stale siblings in the work folder `dir`; whether it is empty
+// after (one listing tells both).
+bool RemoveStaleInWorkFolder(const std::string& dir) {
     std::vector<std::string> names;
-    if (DIR* d = opendir(dir.c_str())) {
-        while (dirent* e = readdir(d)) names.push_back(e->d_name);
-        closedir(d);
-    }
-    RemoveStaleOf(dir, names, prefix);
+    DIR* d = opendir(dir.c_str());
+    if (!d) return false;
+    while (dirent* e = readdir(d))
+        if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) names.push_back(e->d_name);
+    closedir(d);
+    return RemoveStaleOf(dir, names, "", false).removed == names.size();
 }
 
 // One listing per folder: the siblings are among the names DOS does not
-// see, and the folders below are those DOS reaches.
-void RemoveBesideFiles(const std::string& dir, int depth) {
+// see, and the folders below are those DOS reaches. Each folder that lost
+// some is synced, so that the mark of the drive can go after. Whether a
+// sibling of a process that still runs stays (or a folder could not be
+// listed).
+bool RemoveBesideFiles(const std::string& dir, int depth) {
     std::vector<std::string> folders, unseen;
-    if (!ListFolders(dir, folders, &unseen)) return;
-    RemoveStaleOf(dir, unseen, kSiblingPrefix);
-    if (depth >= kMaxDepth) return;
-    for (const std::string& name : folders) RemoveBesideFiles(dir + "/" + name, depth + 1);
+    if (!ListFolders(dir, folders, &unseen)) return true;
+    bool left = RemoveStaleOf(dir, unseen, kSiblingPrefix, true).live;
+    if (depth >= kMaxDepth) return left;
+    for (const std::string& name : folders) left = RemoveBesideFiles(dir + "/" + name, depth + 1) || left;
+    return left;
+}
+
+// Before the first sibling beside a file of the drive: its root says so,
+// durably (a power cut that keeps the sibling keeps the mark), so that the
+// power-on sweep looks beside the files. Once per drive and process.
+std::vector<std::string> markedRoots;  // marked by this process, the mark still there
+
+int MarkBeside(const std::string& driveRoot) {
+    for (const std::string& root : markedRoots)
+        if (root == driveRoot) return 0;
+    std::string mark = driveRoot + "/" + kBesideMark;
+    int err = 0;
+    {
+        FolderTimeKeeper keep(mark);
+        int fd = host::Create(mark, O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0) return errno;
+        close(fd);
+        if (!SyncFolder(driveRoot)) err = errno;
+    }
+    if (err == 0) markedRoots.push_back(driveRoot);
+    return err;
 }
 
 }  // namespace
@@ -137,25 +184,36 @@ std::string SiblingPath(const std::string& driveRoot, const std::string& hostPat
     struct stat w {}, f {};
     if (lstat(work.c_str(), &w) != 0 && host::MakeDir(work, 0700) == 0) lstat(work.c_str(), &w);
     if (S_ISDIR(w.st_mode) && lstat(folder.c_str(), &f) == 0 && f.st_dev == w.st_dev) return work + "/" + name + base;
+    if (int err = MarkBeside(driveRoot)) {
+        errno = err;
+        return std::string();
+    }
     return folder + "/" + kSiblingPrefix + name + base;
+}
+
+bool BesideMarked(const std::string& driveRoot) {
+    struct stat st {};
+    return lstat((driveRoot + "/" + kBesideMark).c_str(), &st) == 0;
 }
 
 void RemoveLeftovers(const std::string& driveRoot, bool everywhere) {
     struct stat st {};
     if (lstat(driveRoot.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return;
     std::string work = driveRoot + "/" + kWorkFolder;
-    if (lstat(work.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-        RemoveStale(work, "");
+    if (lstat(work.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && RemoveStaleInWorkFolder(work)) {
         // Gone when empty; what running processes of another PC write stays.
         FolderTimeKeeper keep(work);
-        DIR* d = opendir(work.c_str());
-        bool empty = true;
-        while (dirent* e = d ? readdir(d) : nullptr)
-            if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) empty = false;
-        if (d) closedir(d);
-        if (empty) host::RemoveDir(work);
+        host::RemoveDir(work);
     }
-    if (everywhere) RemoveBesideFiles(driveRoot, 0);
+    if (!everywhere) return;
+    // The mark goes once nothing beside the files is left to look for.
+    if (!RemoveBesideFiles(driveRoot, 0) && BesideMarked(driveRoot)) {
+        std::string mark = driveRoot + "/" + kBesideMark;
+        FolderTimeKeeper keep(mark);
+        host::Unlink(mark);
+        for (size_t i = 0; i < markedRoots.size(); ++i)
+            if (markedRoots[i] == driveRoot) markedRoots.erase(markedRoots.begin() + long(i--));
+    }
 }
 
 bool PutInPlace(int fd, const std::string& sibling, const std::string& target, bool fresh) {
@@ -169,6 +227,7 @@ bool PutInPlace(int fd, const std::string& sibling, const std::string& target, b
 
 bool ReplaceWith(const std::string& driveRoot, const std::string& target, const std::string& data, mode_t mode) {
     std::string sibling = SiblingPath(driveRoot, target);
+    if (sibling.empty()) return false;
     int fd = host::Create(sibling, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     if (fd < 0) return false;
     size_t put = 0;
@@ -244,8 +303,12 @@ int NewVersion::Make() {
     int64_t copied = 0, size = baseFd_ >= 0 ? Size() : 0;
     sibling_ = SiblingPath(driveRoot_, target_);
     FolderTimeKeeper keep(target_);
-    fd_ = host::Create(sibling_, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    int err = fd_ < 0 ? errno : 0;
+    int err = 0;
+    if (sibling_.empty())
+        err = errno;
+    else
+        fd_ = host::Create(sibling_, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (err == 0 && fd_ < 0) err = errno;
     while (err == 0 && copied < size) {
         ssize_t n = host::CopyRange(baseFd_, off_t(copied), fd_, off_t(copied), size_t(size - copied), sibling_);
         if (n < 0 && errno == EINTR) continue;

@@ -18,7 +18,10 @@
 // there (a PC killed during a save; a drive folder that several PCs share
 // keeps what the others' running processes write), and goes when it is
 // empty. In drives inside the PC folder, siblings beside files are removed
-// too (the layout of earlier versions, and the other file systems' case).
+// too (the layout of earlier versions, and the other file systems' case):
+// every folder is looked at when the drive's root is marked (a sibling
+// beside a file marks it first) or when the PC was not switched off by this
+// version before; the mark goes when no sibling is left beside a file.
 //
 // When the host disk has no room for a sibling, the new version of an
 // existing file is kept in memory instead, up to what fits in the file's
@@ -38,8 +41,14 @@
 namespace vpc::fs {
 
 // A fresh sibling for a new version of `hostPath` on the drive whose host
-// folder is `driveRoot` (the work folder is made when it is missing).
+// folder is `driveRoot` (the work folder is made when it is missing). One
+// beside the file is first marked at the drive's root (".zorvpc-beside",
+// synced); empty with errno set when the mark cannot be made.
 std::string SiblingPath(const std::string& driveRoot, const std::string& hostPath);
+
+// Whether the drive's root holds that mark: some sibling may have been made
+// beside a file since the drive's last full sweep.
+bool BesideMarked(const std::string& driveRoot);
 
 // The one step: syncs the open sibling `fd`, renames `sibling` over
 // `target` (or to it, when `fresh`: then only if the name is still free),
@@ -52,7 +61,8 @@ bool ReplaceWith(const std::string& driveRoot, const std::string& target, const 
 
 // Removes the siblings of processes that no longer run from the drive
 // `driveRoot`: from its work folder, and, when `everywhere` (a drive inside
-// the PC folder), from every folder DOS can reach.
+// the PC folder that is marked or may hold an earlier version's siblings),
+// from every folder DOS can reach, removing the mark when none is left.
 void RemoveLeftovers(const std::string& driveRoot, bool everywhere);
 
 // The new version of a file while a handle writes it. Until Commit the file

@@ -60,6 +60,10 @@ bool Map(int fd, std::string& error) {
     return true;
 }
 
+// What the saved image's header says of the program copies, for the new
+// image (the header's other records are the new power-on's own).
+ProgramCheck savedChecks[kProgramChecks];
+
 // The PC folder's `ram`, open for the save at power-off. A regular file of
 // the image's size with no other name is the PC's own and is kept (with its
 // room on the disk); anything else under the name is refused or replaced.
@@ -90,6 +94,7 @@ int OpenSavedImage(const std::string& ramPath, const std::string& pcDir, std::st
     // earlier power-off names its pages that are not zero in its header
     // (all of them, for all anyone knows, when the header is not whole).
     std::memset(machine.savedPages, 0, sizeof machine.savedPages);
+    for (ProgramCheck& check : savedChecks) check = ProgramCheck{};
     if (st.st_size != 0) {
         uint8_t head[offsetof(PrivateArea, pcDir)];
         auto word = [&head](size_t at) {
@@ -101,9 +106,11 @@ int OpenSavedImage(const std::string& ramPath, const std::string& pcDir, std::st
                      word(offsetof(PrivateArea, magic)) == kRamMagic &&
                      word(offsetof(PrivateArea, layoutVersion)) == kRamLayoutVersion &&
                      word(offsetof(PrivateArea, areaSize)) == sizeof(PrivateArea);
-        if (whole)
+        if (whole) {
             std::memcpy(machine.savedPages, head + offsetof(PrivateArea, savedPages), sizeof machine.savedPages);
-        else
+            std::memcpy(savedChecks, head + offsetof(PrivateArea, programChecks), sizeof savedChecks);
+            machine.savedWhole = true;
+        } else
             std::memset(machine.savedPages, 0xFF, sizeof machine.savedPages);
     }
     // The room is taken now, so that the save at power-off cannot fail for
@@ -174,6 +181,7 @@ bool CreateRam(const std::string& ramPath, const std::string& pcDir, std::string
         return false;
     }
     InitHeader(machine.priv, pcDir);
+    std::memcpy(machine.priv->programChecks, savedChecks, sizeof savedChecks);
     machine.inProcess = false;
     machine.ramFd = fd;
     machine.savedFd = saved;

@@ -26,6 +26,9 @@ struct Machine {
     int savedFd = -1;              // the power switch's: the PC folder's `ram`, written at power-off
     std::string savedPath;         // its path, for messages
     uint8_t savedPages[kMaxRamPages / 8] = {};  // its pages that may not be zero
+    // It held an image a power-off of this layout wrote whole: the PC has
+    // been switched off by this version of the stand-in before.
+    bool savedWhole = false;
 };
 
 bool IsAttached();

@@ -29,7 +29,7 @@ namespace vpc {
 constexpr uint32_t kRealMemorySize = 0x110000;  // 1 MB plus the high memory area
 constexpr uint32_t kPrivateOffset = kRealMemorySize;
 constexpr uint32_t kRamMagic = 0x4350565A;  // "ZVPC"
-constexpr uint32_t kRamLayoutVersion = 3;
+constexpr uint32_t kRamLayoutVersion = 4;
 // Pages the record of a saved image can name (the image is smaller).
 constexpr uint32_t kMaxRamPages = 512;
 
@@ -51,6 +51,10 @@ struct PrivateArea {
     // The pages that are not zero in the PC folder's `ram`, as the power-off
     // that wrote it left them: the next one writes those and its own.
     uint8_t savedPages[kMaxRamPages / 8] = {};
+    // The program copies the last power-ons found to be the build's
+    // (src/zorvpc/refresh.cpp). Beside the header, so that the next
+    // power-on reads it from the saved image with the header.
+    ProgramCheck programChecks[kProgramChecks];
     char pcDir[1024] = {};      // host directory of the PC
     MachineConfig machine;      // machine.ini as read at power-on (machine/state.h)
     PowerState power;

@@ -74,4 +74,24 @@ struct MachineConfig {
     DisketteConfig diskettes[kMaxDiskettes];
 };
 
+// A host file as a look at it finds it: while none of these move, it is the
+// same file with the same contents (a change of its contents moves its
+// change time; a file put in place under its name is another inode).
+struct HostFileStamp {
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    int64_t size = -1;          // -1: no stamp
+    int64_t modifiedNs = 0;
+    int64_t changedNs = 0;
+};
+
+// A copy of a program the template put on the PC (kTemplatePrograms) that a
+// power-on found to be the program folder's build of it: while both files
+// keep these stamps, the next power-on need not read them.
+struct ProgramCheck {
+    HostFileStamp copy;
+    HostFileStamp build;
+};
+constexpr int kProgramChecks = 8;
+
 }  // namespace vpc

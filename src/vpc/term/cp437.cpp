@@ -1,10 +1,12 @@
 #include "vpc/term/cp437.h"
 
+#include <cstring>
+
 namespace vpc {
 
 namespace {
 
-const uint32_t kCp437[256] = {
+constexpr uint32_t kCp437[256] = {
     0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,
     0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640, 0x266A, 0x266B, 0x263C,
     0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7, 0x25AC, 0x21A8,
@@ -39,9 +41,11 @@ const uint32_t kCp437[256] = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
 
+// The UTF-8 forms of all 256 characters, made by the compiler.
 struct Utf8Table {
-    char bytes[256][5];
-    Utf8Table() {
+    char bytes[256][5] = {};   // NUL-terminated
+    uint8_t length[256] = {};  // without the NUL
+    constexpr Utf8Table() {
         for (int i = 0; i < 256; ++i) {
             uint32_t cp = kCp437[i];
             char* p = bytes[i];
@@ -55,21 +59,24 @@ struct Utf8Table {
                 *p++ = char(0x80 | ((cp >> 6) & 0x3F));
                 *p++ = char(0x80 | (cp & 0x3F));
             }
-            *p = 0;
+            length[i] = uint8_t(p - bytes[i]);
         }
     }
 };
 
-const Utf8Table& Utf8() {
-    static const Utf8Table table;
-    return table;
-}
+constexpr Utf8Table kUtf8;
 
 }  // namespace
 
 uint32_t Cp437ToUnicode(uint8_t c) { return kCp437[c]; }
 
-const char* Cp437ToUtf8(uint8_t c) { return Utf8().bytes[c]; }
+const char* Cp437ToUtf8(uint8_t c) { return kUtf8.bytes[c]; }
+
+char* AppendUtf8(uint8_t c, char* out) {
+    // Four bytes at once: the fourth is the NUL or beyond what counts.
+    std::memcpy(out, kUtf8.bytes[c], 4);
+    return out + kUtf8.length[c];
+}
 
 bool UnicodeToCp437(uint32_t codePoint, uint8_t& c) {
     if (codePoint >= 0x20 && codePoint < 0x7F) {
@@ -88,7 +95,10 @@ bool UnicodeToCp437(uint32_t codePoint, uint8_t& c) {
 std::string Cp437StringToUtf8(const std::string& cp437) {
     std::string out;
     out.reserve(cp437.size() * 2);
-    for (unsigned char ch : cp437) out += Cp437ToUtf8(ch);
+    out.resize(cp437.size() * 3 + 1);
+    char* end = out.data();
+    for (unsigned char ch : cp437) end = AppendUtf8(ch, end);
+    out.resize(size_t(end - out.data()));
     return out;
 }
 

@@ -66,12 +66,15 @@ void CaptureScreen(ScreenCopy& copy) {
 }
 
 std::string DumpText(const uint8_t* cells) {
-    std::string out;
-    out.reserve(kScreenCells * 2 + kScreenRows);
+    // At most three bytes a cell and a line end a row, and room for the
+    // last cell's four-byte write.
+    std::string out(size_t(kScreenCells) * 3 + kScreenRows + 1, '\0');
+    char* end = out.data();
     for (int row = 0; row < kScreenRows; ++row) {
-        for (int col = 0; col < kScreenColumns; ++col) out += Cp437ToUtf8(cells[(row * kScreenColumns + col) * 2]);
-        out += '\n';
+        for (int col = 0; col < kScreenColumns; ++col) end = AppendUtf8(cells[(row * kScreenColumns + col) * 2], end);
+        *end++ = '\n';
     }
+    out.resize(size_t(end - out.data()));
     return out;
 }
 

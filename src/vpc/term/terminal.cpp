@@ -19,6 +19,7 @@
 #include "vpc/machine/hostio.h"
 #include "vpc/machine/machine.h"
 #include "vpc/machine/power.h"
+#include "vpc/machine/spawn.h"
 #include "vpc/term/caps.h"
 #include "vpc/term/keydecode.h"
 #include "vpc/term/keynames.h"
@@ -131,6 +132,7 @@ void Install(int sig, void (*handler)(int), bool restart) {
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = restart ? SA_RESTART : 0;
     sigaction(sig, &sa, nullptr);
+    if (handler != SIG_IGN && handler != SIG_DFL) NoteSignalHandler(sig);
 }
 
 // Suspended from outside (kill -TSTP): the user's terminal while stopped,

@@ -209,6 +209,28 @@ TEST_F(Rewrite, SiblingsAKilledPcLeftGoAtPowerOn) {
     EXPECT_FALSE(HostExists(Host('C', ".zorvpc-new")));
 }
 
+TEST_F(Rewrite, ASiblingBesideItsFileMarksTheDriveAndTheSweepTakesBoth) {
+    // A file where the work folder would be: new versions go beside their files.
+    Put('C', ".zorvpc-new", "not a folder");
+    Put('C', "SUB/A.TXT", "old");
+    ASSERT_EQ(WriteDos("C:\\SUB\\A.TXT", "new"), 0);
+    EXPECT_EQ(Get('C', "SUB/A.TXT"), "new");
+    EXPECT_TRUE(HostExists(Host('C', ".zorvpc-beside"))) << "marked before the sibling was made";
+    EXPECT_EQ(HostNames("SUB"), std::set<std::string>{"A.TXT"});
+    // What a killed PC left beside a file goes at the next power-on, and the
+    // mark with it; a sibling of a process that runs keeps the mark.
+    std::snprintf(vpc::P().pcDir, sizeof vpc::P().pcDir, "%s", base_.c_str());
+    const std::string live = ".zorvpc-" + std::to_string(getpid()) + "-7-B.TXT";
+    Put('C', "SUB/.zorvpc-99999999-1-A.TXT", "half a new version");
+    Put('C', "SUB/" + live, "being written");
+    Boot();
+    EXPECT_EQ(HostNames("SUB"), (std::set<std::string>{"A.TXT", live}));
+    EXPECT_TRUE(HostExists(Host('C', ".zorvpc-beside")));
+    std::filesystem::remove(Host('C', "SUB/" + live));
+    Boot();
+    EXPECT_FALSE(HostExists(Host('C', ".zorvpc-beside")));
+}
+
 TEST_F(Rewrite, OneDosNameIsOneHostFile) {
     // Three host names for C:\CONFIG.SYS: the all-upper-case one is the file.
     Put('C', "config.sys", "stale lower case");
