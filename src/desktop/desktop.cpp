@@ -320,7 +320,8 @@ void ShowActiveEntry(const ConfigEntry* entry, bool modified) {
     const UiColors& c = desktopColors;
     if (modified) PutText(7, 5, c.popupText, c.popupBackground, " Active (?) ");
     FillCells(6, 6, 74, 6, c.descriptionText, c.popupBackground, ' ');
-    PutTextCentered(6, 74, 6, c.descriptionText, c.popupBackground,
+    // Centred on the screen's width, like every title of the desktop.
+    PutTextCentered(1, 80, 6, c.descriptionText, c.popupBackground,
                     entry ? String255(entry->displayText) : String255("(NONE SPECIFIED)"));
 }
 

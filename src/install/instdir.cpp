@@ -45,6 +45,9 @@ String255 DirectoryProblem(const String255& text) {
     if (!IsValidPath(text)) return "That is not a valid DOS directory.";
     if (!HasDrive(DriveOfPath(text))) return "Specify a valid drive.";
     if (IsRootOfDrive(text)) return "Cannot install to root directory.";
+    // C:ZORV names a directory below whatever C:'s current one is: the
+    // launcher's CD would find it only from there.
+    if (text.At(3) != '\\') return "That is not a valid DOS directory.";
     if (text == StripTrailingBackslash(installSourceDir)) return "Cannot install to current directory.";
     return String255();
 }

@@ -40,7 +40,9 @@ void RunUserCommands() {
     if (!any) return;
     if (PushScreenRect(1, 1, 80, 25)) return;  // no memory to keep the screen
 
-    PushCursorState();
+    // A state that could not be pushed is not popped: the pop would take the
+    // caller's.
+    bool cursorRefused = PushCursorState();
     console.textAttr = 0x07;
     ConsoleWindow(1, 1, 80, 25);
     ConsoleClrScr();
@@ -78,6 +80,6 @@ void RunUserCommands() {
     }
     EscCheck();
 
-    PopCursorState();
+    if (!cursorRefused) PopCursorState();
     PopScreenRect();
 }

@@ -134,13 +134,17 @@ int CountOccurrences(const String255& sub, const String255& s) {
 int NthOccurrence(const String255& sub, const String255& s, int n) {
     if (sub.Empty() || n < 1) return 0;
     // Each occurrence found is blotted out with NULs before the next search,
-    // so occurrences never overlap and positions stay those of s.
+    // so occurrences never overlap and positions stay those of s. The next
+    // search starts after the blot: a sub made of NULs would otherwise find
+    // the blot itself again and again.
     String255 work(s);
+    int from = 1;
     for (int k = 1;; ++k) {
-        int p = Find(sub, work);
+        int p = FindFrom(sub, work, from);
         if (p == 0) return 0;
         if (k == n) return p;
         for (int i = 0; i < sub.Length(); ++i) work.SetAt(p + i, 0);
+        from = p + sub.Length();
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "config/runstate.h"
 #include "config/settings.h"
+#include "diskutil/diskutil.h"
 #include "errors/checkedfile.h"
 #include "errors/ioerror.h"
 #include "ui/boxes.h"
@@ -183,7 +184,11 @@ void SaveSetup(const SetupBlock& draft, uint8_t& field) {
         field = kFileNameField;
     }
     String255 path = programDir + name;
-    if (CheckedFileExists(path) == 2) {
+    // A name that leads through a directory that is not there (SUB\X.CFG)
+    // or names a directory (CONFIG) finds no file either; a retry box for
+    // it could only be left by quitting the program.
+    uint16_t probe = FileExists(path);
+    if (probe == 3 || probe == 5 || CheckedFileExists(path) == 2) {
         error = "File " + ShortenPath(path, 40) + " does not exist.";
         field = kFileNameField;
     }

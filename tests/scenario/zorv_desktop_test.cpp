@@ -59,6 +59,27 @@ TEST(ZorvDesktop, TheDesktopAndItsWindow) {
     EXPECT_TRUE(ScreenHas(r.screen, "C:\\>ZORV")) << r.screen;
 }
 
+TEST(ZorvDesktop, TheActiveLineIsCentredOnTheScreen) {
+    struct Case {
+        const char* cfg;
+        const char* text;
+        int column;
+    } cases[] = {
+        {"\"/Standard\" STD *\r\n", "Standard", 36},
+        {"\"/Standard\" STD\r\n", "(NONE SPECIFIED)", 33},
+    };
+    for (const Case& c : cases) {
+        Pc pc = scenario::NewPc();
+        scenario::WriteDosFile(pc, "C:\\ZORV\\ZORV.CFG", c.cfg);
+        RunResult r = scenario::Run(pc, "ZORV", "dump desk F10 Y");
+        std::string row = Row(r.dumps["desk"], 6);
+        std::string shown;
+        for (int col = c.column; col < c.column + int(std::string(c.text).size()); ++col) shown += Cell(row, col);
+        EXPECT_EQ(shown, c.text) << row;
+        EXPECT_EQ(Cell(row, c.column - 1), " ") << row;
+    }
+}
+
 TEST(ZorvDesktop, TwentyFiveEntries) {
     Pc pc = scenario::NewPc();
     WriteLongList(pc, 25);

@@ -321,6 +321,10 @@ TEST(ZorvSetup, TheConfigurationFileNameIsCheckedBeforeAnythingIsWritten) {
         {"NONE.CFG", "File C:\\ZORV\\NONE.CFG does not exist."},
         {"A|B.CFG", "File C:\\ZORV\\A|B.CFG does not exist."},
         {"ZORV.CF?", "File C:\\ZORV\\ZORV.CF? does not exist."},
+        // A path through a directory that is not there, and the name of
+        // the CONFIG directory: no file either, and no retry box.
+        {"SUB\\\\X.CFG", "File C:\\ZORV\\SUB\\X.CFG does not exist."},
+        {"CONFIG", "File C:\\ZORV\\CONFIG does not exist."},
     };
     std::string keys = "F3 ";
     int n = 0;

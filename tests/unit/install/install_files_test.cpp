@@ -121,6 +121,7 @@ TEST_F(InstallFiles, DirectoryMessages) {
         {"E:\\ZORV", "Specify a valid drive."},
         {"C:\\INST", "Cannot install to current directory."},
         {"C:\\TOO LONG", "That is not a valid DOS directory."},
+        {"C:ZORV", "That is not a valid DOS directory."},  // below C:'s current directory, whatever it is
         {"C:\\ZORV", "Insufficient free space on drive C:"},
     };
     std::vector<std::string> seen;
@@ -142,7 +143,7 @@ TEST_F(InstallFiles, DirectoryMessages) {
     Type("ZORV");
     Key("F10");
     AskInstallDirectory();
-    ASSERT_EQ(seen.size(), 7u);
+    ASSERT_EQ(seen.size(), std::size(steps));
     for (size_t i = 0; i < seen.size(); ++i) EXPECT_NE(seen[i].find(steps[i].message), std::string::npos) << seen[i];
     EXPECT_NE(question.find("Directory D:\\OLD already exists."), std::string::npos) << question;
     EXPECT_NE(question.find(" Use it anyway (Y/N)? "), std::string::npos) << question;

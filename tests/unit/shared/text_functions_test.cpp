@@ -74,6 +74,14 @@ TEST(TextFunctions, Occurrences) {
     EXPECT_EQ(NthOccurrence("ab", "ab ab ab", 1), 1);
     EXPECT_EQ(NthOccurrence("ab", "ab ab ab", 3), 7);
     EXPECT_EQ(NthOccurrence("ab", "ab ab ab", 4), 0);
+
+    // NUL bytes (a binary line, say) are found like any other: each one once.
+    String255 nul, text;
+    nul.Append(uint8_t(0));
+    text.Assign("a\0b\0", 4);
+    ASSERT_EQ(NthOccurrence(nul, text, 2), 4);
+    EXPECT_EQ(NthOccurrence(nul, text, 3), 0);
+    EXPECT_EQ(CountOccurrences(nul, text), 2);
 }
 
 TEST(TextFunctions, CaseAndReplicate) {
