@@ -110,7 +110,7 @@ TEST_F(DosStartup, TheMenuScreen) {
         {7, "   3. Games ..."},
         {8, ""},
         {9, "   Enter a choice: 1                                     Time remaining: 10"},
-        {25, "F5=Bypass startup files  F8=Confirm each CONFIG.SYS line [N]"},
+        {25, "F5=Bypass startup files F8=Confirm each line of CONFIG.SYS and AUTOEXEC.BAT [N]"},
     };
     for (const RowCase& c : rows) EXPECT_EQ(Trimmed(menu, c.row), c.text) << "row " << c.row << "\n" << menu;
     // MENUCOLOR=15,1 everywhere, the highlighted entry reversed.
@@ -137,6 +137,26 @@ TEST_F(DosStartup, TheMenuScreen) {
     EXPECT_TRUE(Has(r.trace, "config BUFFERS=20")) << r.trace;
 }
 
+// MS-DOS 6.2 added AUTOEXEC.BAT to the bottom line; 6.0 shows its own.
+TEST(DosStartupMenuLine, TheBottomLineIsTheVersionsOwn) {
+    struct Case {
+        const char* dos;
+        const char* line;
+    } cases[] = {
+        {"6.00", "F5=Bypass startup files  F8=Confirm each CONFIG.SYS line [N]"},
+        {"6.20", "F5=Bypass startup files F8=Confirm each line of CONFIG.SYS and AUTOEXEC.BAT [N]"},
+        {"6.22", "F5=Bypass startup files F8=Confirm each line of CONFIG.SYS and AUTOEXEC.BAT [N]"},
+    };
+    Pc pc = scenario::NewPc(false);
+    scenario::WriteDosFile(pc, "C:\\CONFIG.SYS", Crlf({"[MENU]", "MENUITEM=A", "[A]", "FILES=30"}));
+    for (const Case& c : cases) {
+        scenario::SetMachineIni(pc, "machine", "dos", c.dos);
+        RunResult r = scenario::Run(pc, "VER", "dump menu Enter prompt");
+        EXPECT_EQ(r.status, 0) << r.output;
+        EXPECT_EQ(Trimmed(r.dumps["menu"], 25), c.line) << c.dos << "\n" << r.dumps["menu"];
+    }
+}
+
 TEST_F(DosStartup, F5BypassesBothFiles) {
     for (const char* keys : {"F5 prompt", "dump menu F5 prompt"}) {
         SCOPED_TRACE(keys);
@@ -157,7 +177,8 @@ TEST_F(DosStartup, F8AsksEveryLineAndThenAboutAutoexec) {
     // The menu waits (no countdown) and says F8 is on.
     const std::string& asked = r.dumps["asked"];
     EXPECT_EQ(Trimmed(asked, 9), "   Enter a choice: 1") << asked;
-    EXPECT_EQ(Trimmed(asked, 25), "F5=Bypass startup files  F8=Confirm each CONFIG.SYS line [Y]") << asked;
+    EXPECT_EQ(Trimmed(asked, 25), "F5=Bypass startup files F8=Confirm each line of CONFIG.SYS and AUTOEXEC.BAT [Y]")
+        << asked;
     for (const char* line : {"DEVICE=C:\\DOS\\HIMEM.SYS [Y,N]?Y", "DEVICE=C:\\DOS\\EMM386.EXE NOEMS [Y,N]?N",
                              "BUFFERS=30 [Y,N]?Y", "Process AUTOEXEC.BAT [Y,N]?N"})
         EXPECT_TRUE(Has(r.screen, line)) << line << "\n" << r.screen;

@@ -7,6 +7,7 @@
 #include "platform/realmem.h"
 #include "platform/runtime.h"
 #include "vpc/machine/boot_keys.h"
+#include "vpc/machine/machine.h"
 #include "vpc/machine/text.h"
 
 namespace vpc {
@@ -142,7 +143,11 @@ private:
 
     void DrawStatus() {
         if (!keys_) return;
-        std::string status = "F5=Bypass startup files  F8=Confirm each CONFIG.SYS line [";
+        // MS-DOS 6.2 names AUTOEXEC.BAT on the line too; 6.0 and 6.1 name CONFIG.SYS only.
+        const MachineConfig& m = P().machine;
+        std::string status = m.dosMajor > 6 || m.dosMinor >= 20
+                                 ? "F5=Bypass startup files F8=Confirm each line of CONFIG.SYS and AUTOEXEC.BAT ["
+                                 : "F5=Bypass startup files  F8=Confirm each CONFIG.SYS line [";
         status += result_.confirmEach ? "Y]" : "N]";
         Put(1, kStatusRow, std::string(80, ' '), normal_);
         Put(1, kStatusRow, status, normal_);

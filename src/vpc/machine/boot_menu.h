@@ -8,7 +8,10 @@
 //
 //    Enter a choice: 1                                Time remaining: 30
 //
-//  F5=Bypass startup files  F8=Confirm each CONFIG.SYS line [N]
+//  F5=Bypass startup files F8=Confirm each line of CONFIG.SYS and AUTOEXEC.BAT [N]
+//
+// (the bottom line of MS-DOS 6.2; 6.0 and 6.1 show "F5=Bypass startup files
+// F8=Confirm each CONFIG.SYS line [N]", with two blanks before F8).
 //
 // The highlighted entry is the choice; a digit or Up and Down move it,
 // Enter takes it, any key stops the countdown of MENUDEFAULT, which takes
