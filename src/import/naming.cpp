@@ -62,15 +62,26 @@ ShortString<69> DeriveDescription(const String255& menuText, uint8_t hotkey) {
         return SubString(s, b, e - b + 1);
     };
     text = trim(SubString(trim(text), 1, 68));
+    // ZORV takes the first "/" for the marker: the key is looked for before
+    // the text's own first slash, and a slash that would still stand before
+    // the marker becomes a hyphen.
+    int firstSlash = 1;
+    while (firstSlash <= text.Length() && text.At(firstSlash) != '/') ++firstSlash;
+    auto slashesBefore = [](String255 s, int end) {
+        for (int i = 1; i < end && i <= s.Length(); ++i)
+            if (s.At(i) == '/') s = ReplacedAt(s, "/", "-", i);
+        return s;
+    };
     // The key where a word begins, else anywhere.
-    for (bool wordStart : {true, false})
-        for (int i = 1; i <= text.Length(); ++i)
-            if (UpCaseChar(text.At(i)) == hotkey && (!wordStart || i == 1 || !IsLetterOrDigit(text.At(i - 1))))
-                return ShortString<69>(ReplacedAt(text, "", "/", i));
+    for (int limit : {firstSlash, text.Length() + 1})
+        for (bool wordStart : {true, false})
+            for (int i = 1; i < limit; ++i)
+                if (UpCaseChar(text.At(i)) == hotkey && (!wordStart || i == 1 || !IsLetterOrDigit(text.At(i - 1))))
+                    return ShortString<69>(ReplacedAt(slashesBefore(text, i), "", "/", i));
     String255 tail(" (/");
     tail.Append(hotkey);
     tail.Append(")");
-    String255 shown = trim(SubString(text, 1, 69 - tail.Length()));
+    String255 shown = trim(slashesBefore(SubString(text, 1, 69 - tail.Length()), 256));
     shown.Append(tail);
     return ShortString<69>(trim(shown));
 }

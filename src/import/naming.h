@@ -15,7 +15,9 @@
 // into single ones, blanks at both ends removed) with "/" before the
 // hotkey, in either case: where it first begins a word, else where it first
 // stands; when the text lacks it, " (/K)" follows the text, cut to make
-// room.
+// room. ZORV takes the first "/" for the marker, so the key is looked for
+// before the text's own first slash first, and the text's slashes that
+// would still stand before the marker become hyphens.
 #pragma once
 
 #include <cstdint>

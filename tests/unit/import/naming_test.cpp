@@ -88,6 +88,12 @@ TEST(ImportNaming, DescriptionsMarkTheHotkeyAndReadBackAsWritten) {
         {"Games", 'B', "Games (/B)"},
         {long70, 'X', "/" + std::string(68, 'x')},
         {long70, 'B', std::string(64, 'x') + " (/B)"},
+        // The marker is the description's first slash: the text's own ones
+        // do not come before it.
+        {"Windows w/ network", 'N', "Wi/ndows w/ network"},
+        {"I/O test", 'T', "I-O /test"},
+        {"DOS/Windows/Net", 'N', "DOS-Windows-/Net"},
+        {"A/B", 'K', "A-B (/K)"},
     };
     for (const Case& c : cases) {
         ShortString<69> d = DeriveDescription(c.text.c_str(), uint8_t(c.key));
