@@ -173,7 +173,12 @@ TEST_F(ZvImport, ASecondImportAsksBeforeWritingAgain) {
     EXPECT_EQ(ReadDosFile(*pc_, "C:\\ZORV\\CONFIG\\CONFIG.NOR"), normal);
     EXPECT_TRUE(Has(ReadDosFile(*pc_, "C:\\ZORV\\CONFIG\\CONFIG.WIN"), "FILES=40\r\n"));
     EXPECT_FALSE(Has(ReadDosFile(*pc_, "C:\\ZORV\\CONFIG\\CONFIG.WIN"), "FILES=30"));
-    EXPECT_EQ(ReadDosFile(*pc_, "C:\\ZORV\\ZORV.CFG"), cfg) << "the same lines, the star where CONFIG says";
+    // The same lines, the star where CONFIG says (the countdown's NORMAL;
+    // an earlier test of the suite may have left it on another line).
+    std::string starred = cfg;
+    starred.erase(starred.find(" *\r\n"), 2);
+    starred.insert(starred.find("SMARTDRV\" NOR") + 13, " *");
+    EXPECT_EQ(ReadDosFile(*pc_, "C:\\ZORV\\ZORV.CFG"), starred);
     scenario::WriteDosFile(*pc_, "C:\\CONFIG.SYS", menu);
 }
 
