@@ -9,6 +9,7 @@
 
 #include "config/prepare/exeprep.h"
 #include "platform/dos.h"
+#include "vpc/fs/diskettes.h"
 #include "vpc/fs/dosfs.h"
 #include "vpc/machine/machine.h"
 #include "vpc/machine/template.h"
@@ -138,6 +139,51 @@ bool CopyStat(const char* dosPath, struct stat& st) {
            lstat(where.hostPath.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+// A copy on a diskette is looked at wherever the diskette lies: in a drive,
+// under that drive's letter; beside the drives, put into drive A: for the
+// look and what A: held put back at the end.
+class DisketteVisit {
+public:
+    explicit DisketteVisit(const vpc::TemplateProgram& program) : path_(program.dosPath), shown_(program.dosPath) {
+        if (!program.diskette) return;
+        int k = vpc::FindDiskette(program.diskette);
+        if (k < 0) {
+            reachable_ = false;  // a PC without that diskette
+            return;
+        }
+        vpc::DisketteStatus status = vpc::DisketteAt(k);
+        if (status.drive && status.inserted) {
+            path_[0] = status.drive;
+            shown_ = path_;
+            return;
+        }
+        letter_ = path_[0];
+        before_ = vpc::DisketteOfDrive(letter_);
+        std::string error;
+        if (before_.index < 0 || !vpc::InsertDiskette(letter_, program.diskette, error)) {
+            reachable_ = false;
+            return;
+        }
+        visiting_ = true;
+        shown_ = std::string(program.file) + " on diskette " + program.diskette;
+    }
+    ~DisketteVisit() {
+        if (visiting_) vpc::PutBackDiskette(letter_, before_);
+    }
+    DisketteVisit(const DisketteVisit&) = delete;
+    DisketteVisit& operator=(const DisketteVisit&) = delete;
+
+    bool reachable() const { return reachable_; }
+    const char* dosPath() const { return path_.c_str(); }
+    const std::string& shown() const { return shown_; }
+
+private:
+    std::string path_, shown_;
+    bool reachable_ = true, visiting_ = false;
+    char letter_ = 'A';
+    vpc::DriveDiskette before_;
+};
+
 }  // namespace
 
 RefreshResult RefreshPrograms(const std::string& programFolder) {
@@ -152,8 +198,11 @@ RefreshResult RefreshPrograms(const std::string& programFolder) {
         // (taken before anything is read, so that a change made while the
         // files are read moves the stamps).
         vpc::ProgramCheck& check = vpc::P().programChecks[i];
+        DisketteVisit visit(program);
+        if (!visit.reachable()) continue;
+        const char* dosPath = visit.dosPath();
         struct stat copyStat {}, buildStat {};
-        bool stamped = CopyStat(program.dosPath, copyStat) &&
+        bool stamped = CopyStat(dosPath, copyStat) &&
                        stat((programFolder + "/" + program.file).c_str(), &buildStat) == 0;
         if (stamped && Same(check.copy, StampOf(copyStat)) && Same(check.build, StampOf(buildStat))) continue;
         check = vpc::ProgramCheck{};
@@ -161,7 +210,7 @@ RefreshResult RefreshPrograms(const std::string& programFolder) {
         // read is not on this PC (or its drive is not ready).
         std::vector<uint8_t> built, copy;
         uint16_t error = 0;
-        if (!ReadDosFile(program.dosPath, copy, error, kBuildIdHead)) continue;
+        if (!ReadDosFile(dosPath, copy, error, kBuildIdHead)) continue;
         auto known = builtIds.find(program.file);
         if (known == builtIds.end()) {
             if (!ReadHostFile(programFolder + "/" + program.file, built, kBuildIdHead)) continue;
@@ -175,7 +224,7 @@ RefreshResult RefreshPrograms(const std::string& programFolder) {
             }
             continue;
         }
-        if (!ReadHostFile(programFolder + "/" + program.file, built) || !ReadDosFile(program.dosPath, copy, error))
+        if (!ReadHostFile(programFolder + "/" + program.file, built) || !ReadDosFile(dosPath, copy, error))
             continue;
         builtId = BuildIdOf(built);
         copyId = BuildIdOf(copy);
@@ -185,15 +234,15 @@ RefreshResult RefreshPrograms(const std::string& programFolder) {
         int carried = 0;
         String255 message;
         if (!CarrySettingsBlocks(Access(from), Access(to), carried, message)) {
-            result.problems.push_back(std::string(program.dosPath) + ": " +
+            result.problems.push_back(visit.shown() + ": " +
                                       std::string(message.CharData(), size_t(message.Length())));
             continue;
         }
-        if ((error = ReplaceDosFile(program.dosPath, built)) != 0) {
-            result.problems.push_back(std::string(program.dosPath) + ": " + DosErrorText(error));
+        if ((error = ReplaceDosFile(dosPath, built)) != 0) {
+            result.problems.push_back(visit.shown() + ": " + DosErrorText(error));
             continue;
         }
-        result.updated.push_back(program.dosPath);
+        result.updated.push_back(visit.shown());
     }
     return result;
 }

@@ -110,7 +110,8 @@ TEST(PcFiles, AFullDiskAtPowerOnNamesTheFolderAndTheRoomNeeded) {
     ZV_ON_SMALL_DISK(small, "size=256k", [&] {
         // C: without MEM.EXE, which alone is larger than the disk in some builds.
         std::string copy = "cp -a '" + made.dir + "/machine.ini' '" + small + "/' && mkdir -p '" + small +
-                           "/drives/A' '" + small + "/diskettes/BLANK' '" + small + "/drives/C' && tar -C '" + made.dir +
+                           "/drives/A' '" + small + "/diskettes/BLANK' '" + small + "/diskettes/TOOLS' '" + small +
+                           "/drives/C' && tar -C '" + made.dir +
                            "/drives/C' --exclude=DOS/MEM.EXE -cf - . | tar -C '" + small + "/drives/C' -xf -";
         ASSERT_EQ(std::system(copy.c_str()), 0);
         RunResult r = scenario::RunIn(work, Pc{small}, "VER", scenario::RunOptions{});

@@ -144,6 +144,42 @@ TEST(ProgramRefresh, TheNextPowerOnRunsTheNewZorvWithTheOldSettings) {
     EXPECT_TRUE(Has(desk.dumps["desk"], "Zorvidan(TM) 1.5"));
 }
 
+// A copy of a program under another build ID.
+void GiveAnotherBuildId(std::string& exe) {
+    std::string header("\x04\0\0\0\x14\0\0\0\x03\0\0\0GNU\0", 16);
+    size_t note = exe.find(header);
+    ASSERT_NE(note, std::string::npos);
+    exe[note + 16] = char(exe[note + 16] ^ 0xFF);
+}
+
+// The tools diskette's ZVIMPORT.EXE follows the build wherever the diskette
+// lies: beside the drive it is looked at in drive A:, which then holds
+// what it held again.
+TEST(ProgramRefresh, TheToolsDisketteFollowsTheBuildInTheDriveOrBesideIt) {
+    struct Case {
+        const char* inA;
+        const char* said;
+        const char* listed;  // by DIR A: after the power-on
+    } cases[] = {
+        {"DIST", "zorvpc: updated ZVIMPORT.EXE on diskette TOOLS to build ", "INSTALL  EXE"},
+        {"TOOLS", "zorvpc: updated A:\\ZVIMPORT.EXE to build ", "ZVIMPORT EXE"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.inA);
+        Pc pc = scenario::NewPc(false);
+        scenario::SetMachineIni(pc, "drive A", "diskette", c.inA);
+        std::string path = pc.dir + "/diskettes/TOOLS/ZVIMPORT.EXE";
+        std::string exe = scenario::ReadFile(path);
+        GiveAnotherBuildId(exe);
+        scenario::WriteFile(path, exe);
+        scenario::RunResult r = scenario::Run(pc, "DIR A:", "");
+        EXPECT_EQ(r.status, 0) << r.output;
+        EXPECT_EQ(r.output.rfind(c.said, 0), 0u) << r.output;
+        EXPECT_TRUE(scenario::ReadFile(path) == scenario::ReadFile(scenario::BinPath("ZVIMPORT.EXE")));
+        EXPECT_TRUE(Has(r.screen, c.listed)) << r.screen;
+    }
+}
+
 TEST(ProgramRefresh, PinnedProgramsAndOtherFilesStay) {
     std::string older = OlderBuild();
     Pc pinned = PcOfOlderBuild(older);

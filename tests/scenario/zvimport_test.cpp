@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "install_scenario.h"
 #include "startup_example.h"
 
 namespace {
@@ -231,6 +232,24 @@ TEST(ZvImportErrors, AnItemThatCannotBeImportedSaysWhy) {
     EXPECT_TRUE(Has(Row(r.dumps["list"], 20), "Cannot be imported: a line is too long.")) << r.dumps["list"];
     EXPECT_FALSE(scenario::DosFileExists(pc, "C:\\ZORV\\CONFIG\\CONFIG.LON"));
     EXPECT_EQ(ReadDosFile(pc, "C:\\ZORV\\CONFIG\\CONFIG.SHO"), "FILES=30\r\n");
+}
+
+// A PC set up with A:\INSTALL has no ZVIMPORT.EXE in C:\ZORV: the tools
+// diskette beside the distribution diskette holds the build's, and the copy
+// docs/zvimport.md tells of runs.
+TEST(ZvImportAfterInstall, TheToolsDisketteHoldsIt) {
+    Pc pc = scenario::NewPc(false);
+    RunResult r = scenario::Run(pc, installtest::kInstall, installtest::FullInstall());
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_FALSE(scenario::DosFileExists(pc, "C:\\ZORV\\ZVIMPORT.EXE"));
+    scenario::WriteDosFile(pc, "C:\\CONFIG.SYS", DocFile("C:\\CONFIG.SYS"));
+    scenario::WriteDosFile(pc, "C:\\AUTOEXEC.BAT", DocFile("C:\\AUTOEXEC.BAT"));
+    r = scenario::Run(pc, "VER",
+                      "insert A TOOLS \"COPY A:\\\\ZVIMPORT.EXE C:\\\\ZORV\" Enter \"C:\\\\ZORV\\\\ZVIMPORT\" Enter "
+                      "dump list Esc");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_TRUE(ReadDosFile(pc, "C:\\ZORV\\ZVIMPORT.EXE") == scenario::ReadFile(scenario::BinPath("ZVIMPORT.EXE")));
+    EXPECT_TRUE(Has(Row(r.dumps["list"], 9), "NOR  N    new")) << r.dumps["list"];
 }
 
 }  // namespace

@@ -42,6 +42,20 @@ void MediumChanged(uint8_t drive) {
     fs::NoteFsChange();
 }
 
+// Diskette `k` becomes the drive's current one (taken out of any other drive).
+void PutIn(uint8_t drive, int k) {
+    DriveRuntime& rt = P().fs.drives[drive];
+    DisketteRuntime& disk = P().fs.diskettes[k];
+    if (disk.drive != kNoDrive && disk.drive != drive) Park(disk.drive);
+    if (rt.diskette != k) {
+        Park(drive);
+        rt.diskette = uint8_t(k);
+        rt.freeBytes = disk.freeBytes;
+        rt.writeProtected = disk.writeProtected;
+        disk.drive = drive;
+    }
+}
+
 }  // namespace
 
 int DisketteCount() { return P().machine.disketteCount; }
@@ -101,15 +115,7 @@ bool InsertDiskette(char letter, const std::string& name, std::string& error) {
         error = "this PC has no diskette " + name;
         return false;
     }
-    DisketteRuntime& disk = P().fs.diskettes[k];
-    if (disk.drive != kNoDrive && disk.drive != drive) Park(disk.drive);
-    if (rt.diskette != k) {
-        Park(drive);
-        rt.diskette = uint8_t(k);
-        rt.freeBytes = disk.freeBytes;
-        rt.writeProtected = disk.writeProtected;
-        disk.drive = drive;
-    }
+    PutIn(drive, k);
     rt.mediaPresent = 1;
     MediumChanged(drive);
     return true;
@@ -128,6 +134,26 @@ bool ProtectDiskette(char letter, bool on, std::string& error) {
     if (!DisketteDrive(letter, drive, error)) return false;
     P().fs.drives[drive].writeProtected = on ? 1 : 0;
     return true;
+}
+
+DriveDiskette DisketteOfDrive(char letter) {
+    DriveDiskette d;
+    uint8_t drive = 0;
+    std::string error;
+    if (!DisketteDrive(letter, drive, error)) return d;
+    const DriveRuntime& rt = P().fs.drives[drive];
+    if (rt.diskette < DisketteCount()) d.index = rt.diskette;
+    d.inserted = rt.mediaPresent != 0;
+    return d;
+}
+
+void PutBackDiskette(char letter, const DriveDiskette& before) {
+    uint8_t drive = 0;
+    std::string error;
+    if (!DisketteDrive(letter, drive, error) || before.index < 0 || before.index >= DisketteCount()) return;
+    PutIn(drive, before.index);
+    P().fs.drives[drive].mediaPresent = before.inserted ? 1 : 0;
+    MediumChanged(drive);
 }
 
 }  // namespace vpc

@@ -38,4 +38,15 @@ bool EjectDiskette(char letter, std::string& error);
 // Sets or clears the write protection of the diskette in the drive.
 bool ProtectDiskette(char letter, bool on, std::string& error);
 
+// What a diskette drive holds, to be put back after another diskette was
+// in it for a moment (the program refresh at power-on looks at diskettes
+// that lie beside the drive this way).
+struct DriveDiskette {
+    int index = -1;         // the diskette's record; -1: none (a test PC's drive with a folder of its own)
+    bool inserted = false;  // in the drive, not taken out
+};
+DriveDiskette DisketteOfDrive(char letter);
+// Puts back what DisketteOfDrive said (nothing for a drive without a record).
+void PutBackDiskette(char letter, const DriveDiskette& before);
+
 }  // namespace vpc

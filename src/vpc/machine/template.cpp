@@ -37,7 +37,8 @@ const char kMachineIni[] =
     "swallow-ctrl-alt-del = no\n"
     "heap = 64K\n"
     "\n"
-    "# Drive A: holds the distribution diskette; a blank one lies beside it.\n"
+    "# Drive A: holds the distribution diskette; a blank one and the tools diskette\n"
+    "# (ZVIMPORT.EXE, docs/zvimport.md) lie beside it.\n"
     "[drive A]\n"
     "kind = diskette\n"
     "diskette = DIST\n"
@@ -49,6 +50,10 @@ const char kMachineIni[] =
     "\n"
     "[diskette BLANK]\n"
     "folder = diskettes/BLANK\n"
+    "size = 1440K\n"
+    "write-protected = no\n"
+    "\n"    "[diskette TOOLS]\n"
+    "folder = diskettes/TOOLS\n"
     "size = 1440K\n"
     "write-protected = no\n"
     "\n"
@@ -197,12 +202,13 @@ bool IsEmptyOrMissing(const std::string& dir) {
 }  // namespace
 
 const TemplateProgram kTemplatePrograms[kTemplateProgramCount] = {
-    {"ZORV.EXE", "drives/A/ZORV.EXE", "A:\\ZORV.EXE", false},
-    {"INSTALL.EXE", "drives/A/INSTALL.EXE", "A:\\INSTALL.EXE", false},
-    {"MEM.EXE", "drives/C/DOS/MEM.EXE", "C:\\DOS\\MEM.EXE", false},
-    {"ZORV.EXE", "drives/C/ZORV/ZORV.EXE", "C:\\ZORV\\ZORV.EXE", true},
-    {"INSTALL.EXE", "drives/C/ZORV/INSTALL.EXE", "C:\\ZORV\\INSTALL.EXE", true},
-    {"ZVIMPORT.EXE", "drives/C/ZORV/ZVIMPORT.EXE", "C:\\ZORV\\ZVIMPORT.EXE", true},
+    {"ZORV.EXE", "drives/A/ZORV.EXE", "A:\\ZORV.EXE", false, "DIST"},
+    {"INSTALL.EXE", "drives/A/INSTALL.EXE", "A:\\INSTALL.EXE", false, "DIST"},
+    {"MEM.EXE", "drives/C/DOS/MEM.EXE", "C:\\DOS\\MEM.EXE", false, nullptr},
+    {"ZORV.EXE", "drives/C/ZORV/ZORV.EXE", "C:\\ZORV\\ZORV.EXE", true, nullptr},
+    {"INSTALL.EXE", "drives/C/ZORV/INSTALL.EXE", "C:\\ZORV\\INSTALL.EXE", true, nullptr},
+    {"ZVIMPORT.EXE", "drives/C/ZORV/ZVIMPORT.EXE", "C:\\ZORV\\ZVIMPORT.EXE", true, nullptr},
+    {"ZVIMPORT.EXE", "diskettes/TOOLS/ZVIMPORT.EXE", "A:\\ZVIMPORT.EXE", false, "TOOLS"},
 };
 
 const char* TemplateMachineIni() { return kMachineIni; }
@@ -211,7 +217,7 @@ std::vector<std::string> TemplateSummary(bool installed) {
     std::vector<std::string> lines = {
         "MS-DOS 6.20 on a 386 with 640 KB of conventional and 8,192 KB of extended memory, VGA colour",
         "A:  1.44 MB diskette: the Zorvidan distribution diskette (INSTALL.EXE, ZORV.EXE); a blank one,"
-        " BLANK, beside it",
+        " BLANK, and the tools diskette TOOLS (ZVIMPORT.EXE) beside it",
         "C:  120 MB hard disk: CONFIG.SYS with HIMEM, EMM386 and DOS=HIGH,UMB; AUTOEXEC.BAT with SMARTDRV;"
         " DOS's programs in C:\\DOS"};
     if (installed)
@@ -246,7 +252,7 @@ bool MakePcFromTemplate(const std::string& dir, bool installed, const std::strin
     if (!MakeDirs(dir, error)) return false;
     if (!WriteFile(dir + "/machine.ini", kMachineIni, 0644, error)) return false;
     if (!MakeDirs(dir + "/drives/A", error) || !MakeDirs(dir + "/drives/C", error) ||
-        !MakeDirs(dir + "/diskettes/BLANK", error))
+        !MakeDirs(dir + "/diskettes/BLANK", error) || !MakeDirs(dir + "/diskettes/TOOLS", error))
         return false;
     for (const TemplateProgram& program : kTemplatePrograms)
         if ((installed || !program.installedOnly) &&

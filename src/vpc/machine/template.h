@@ -1,8 +1,8 @@
 // The built-in PC template of `zorvpc new`: a DOS 6.20 386 with 640 KB of
 // conventional and 8 MB of extended memory, VGA colour, the distribution
-// diskette in A: (a blank diskette beside it) and DOS with its memory
-// drivers on C:. `installed` adds
-// what a finished installation of Zorvidan leaves on C:.
+// diskette in A: (a blank one and the tools diskette beside it) and DOS
+// with its memory drivers on C:. `installed` adds what a finished
+// installation of Zorvidan leaves on C:.
 #pragma once
 
 #include <cstdint>
@@ -16,16 +16,19 @@ namespace vpc {
 bool MakePcFromTemplate(const std::string& dir, bool installed, const std::string& binDir, std::string& error);
 
 // The programs the template copies from the program folder onto a PC: ZORV
-// and INSTALL on the distribution diskette and, on a PC made with Zorvidan
-// installed, in C:\ZORV with ZVIMPORT; MEM in C:\DOS. A power-on brings
-// these copies up to date (src/zorvpc/refresh.cpp).
+// and INSTALL on the distribution diskette, ZVIMPORT on the tools diskette
+// (the distribution diskette has no room for it in every build) and, on a
+// PC made with Zorvidan installed, all three in C:\ZORV; MEM in C:\DOS. A
+// power-on brings these copies up to date (src/zorvpc/refresh.cpp), a
+// diskette's wherever the diskette lies.
 struct TemplateProgram {
     const char* file;      // in the program folder
     const char* hostPath;  // the copy, relative to the PC folder
-    const char* dosPath;   // the copy as DOS names it
+    const char* dosPath;   // the copy as DOS names it (a diskette's: in drive A:)
     bool installedOnly;    // only on a PC made with Zorvidan installed
+    const char* diskette;  // the [diskette NAME] that holds the copy; nullptr for a hard disk's
 };
-constexpr int kTemplateProgramCount = 6;
+constexpr int kTemplateProgramCount = 7;
 extern const TemplateProgram kTemplatePrograms[kTemplateProgramCount];
 // The program files of the program folder, each once.
 constexpr const char* kProgramFiles[] = {"ZORV.EXE", "INSTALL.EXE", "ZVIMPORT.EXE", "MEM.EXE"};

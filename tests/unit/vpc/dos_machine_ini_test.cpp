@@ -38,8 +38,9 @@ TEST(MachineIni, TemplateDescribesTheDos62PcWithItsDrives) {
     const vpc::DriveConfig& c = m.drives[2];
     EXPECT_EQ(a.kind, vpc::DriveKind::Diskette);
     EXPECT_EQ(a.biosNumber, 0x00);
-    // Drive A holds the distribution diskette; a blank one lies beside it.
-    ASSERT_EQ(m.disketteCount, 2);
+    // Drive A holds the distribution diskette; a blank one and the tools
+    // diskette lie beside it.
+    ASSERT_EQ(m.disketteCount, 3);
     ASSERT_EQ(a.diskette, 0);
     EXPECT_STREQ(m.diskettes[0].name, "DIST");
     EXPECT_EQ(m.diskettes[0].sizeBytes, 1440 * 1024);
@@ -48,6 +49,9 @@ TEST(MachineIni, TemplateDescribesTheDos62PcWithItsDrives) {
     EXPECT_STREQ(m.diskettes[1].hostDir, "/pc/diskettes/BLANK");
     EXPECT_EQ(m.diskettes[1].sizeBytes, 1440 * 1024);
     EXPECT_EQ(m.diskettes[1].freeBytes, -1) << "what its files leave free";
+    EXPECT_STREQ(m.diskettes[2].name, "TOOLS");
+    EXPECT_STREQ(m.diskettes[2].hostDir, "/pc/diskettes/TOOLS");
+    EXPECT_EQ(m.diskettes[2].sizeBytes, 1440 * 1024);
     EXPECT_EQ(c.kind, vpc::DriveKind::Hard);
     EXPECT_EQ(c.biosNumber, 0x80);
     EXPECT_EQ(c.sizeBytes, 120 * 1024 * 1024);
