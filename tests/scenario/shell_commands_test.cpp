@@ -88,6 +88,8 @@ TEST(ShellCopy, FilesPatternsAndJoinedFiles) {
          [](const Pc& p) { EXPECT_EQ(Read(p, "C:\\ALL.TXT"), "alpha\r\nbeta\r\nalpha\r\n\x1A"); }},
         {"COPY C.TXT+A.TXT", "", {"1 file(s) copied"},
          [](const Pc& p) { EXPECT_EQ(Read(p, "C:\\C.TXT"), "alpha\r\nalpha\r\n\x1A") << "appended to the first"; }},
+        {"COPY CON T.TXT", "\"typed\" Enter \"end\" F6 Enter", {"end^Z\n        1 file(s) copied"},
+         [](const Pc& p) { EXPECT_EQ(Read(p, "C:\\T.TXT"), "typed\r\nend") << "the console's text up to its Ctrl-Z"; }},
         {"COPY A.TXT A.TXT", "", {"File cannot be copied onto itself", "        0 file(s) copied"}, nullptr},
         {"COPY *.TXT .", "", {"File cannot be copied onto itself"}, nullptr},
         {"COPY NONE.TXT X.TXT", "", {"File not found - NONE.TXT", "0 file(s) copied"},

@@ -103,10 +103,14 @@ bool ParseArgs(const std::string& rest, CopyArgs& a) {
 // is a directory, else itself. `shownDir` is the directory part as typed,
 // for the names COPY lists.
 struct SourceFile {
-    std::string path;   // as DOS opens it
-    std::string shown;  // as COPY lists it
-    std::string name;   // NAME.EXT
+    std::string path;     // as DOS opens it
+    std::string shown;    // as COPY lists it
+    std::string name;     // NAME.EXT
+    bool device = false;  // CON, NUL, ...: read as text unless /B says otherwise
 };
+
+// The attribute a search gives a character device it finds.
+constexpr uint8_t kAttrDevice = 0x40;
 
 std::vector<SourceFile> Expand(const std::string& source) {
     std::string pattern = source;
@@ -118,7 +122,7 @@ std::vector<SourceFile> Expand(const std::string& source) {
     std::string dir = DosDirPart(pattern);
     DosSearchRec rec;
     for (uint16_t e = DosFindFirst(pattern.c_str(), 0, rec); e == 0; e = DosFindNext(rec))
-        files.push_back(SourceFile{dir + rec.name, dir + rec.name, rec.name});
+        files.push_back(SourceFile{dir + rec.name, dir + rec.name, rec.name, (rec.attributes & kAttrDevice) != 0});
     return files;
 }
 
@@ -229,8 +233,11 @@ private:
         std::string namePattern = toDirectory ? std::string("*.*") : DosNamePart(dest);
         bool list = HasWildcards(source.path) || IsDirectory(source.path) || source.path.back() == '\\' ||
                     source.path.back() == ':';
-        bool text = source.mode == Mode::Text;
         for (const SourceFile& f : files) {
+            // A device has no end of its own but the Ctrl-Z typed (COPY CON):
+            // it is read as text, and the copy is written as it came.
+            bool text = source.mode == Mode::Text;
+            bool readText = text || (source.mode == Mode::Default && f.device);
             std::string target = dir + ApplyNameTemplate(f.name, namePattern);
             if (FullPath(target) == FullPath(f.path)) {
                 OutLine("File cannot be copied onto itself");
@@ -238,22 +245,23 @@ private:
             }
             if (list) OutLine(f.shown);
             if (!MayOverwrite(FullPath(target))) continue;
-            if (!CopyOne(f.path, target, text)) return;
+            if (!CopyOne(f.path, target, readText, text)) return;
             ++copied_;
         }
     }
 
-    // A plain copy: the data, then the source's date and time.
-    bool CopyOne(const std::string& from, const std::string& to, bool text) {
+    // A plain copy: the data (`readText`: up to the first Ctrl-Z), then
+    // the source's date and time, or (`text`) a Ctrl-Z.
+    bool CopyOne(const std::string& from, const std::string& to, bool readText, bool text) {
         bool existed = Exists(to);
         DosHandle out = 0;
         if (uint16_t error = DosCreate(to.c_str(), 0, out)) {
             OutLine(ErrorText(error, to, true));
             return false;
         }
-        bool ok = CopyData(from, text, out, to);
+        bool ok = CopyData(from, readText, out, to);
         if (ok && text) ok = WriteCtrlZ(out, to);
-        if (ok && !text) {
+        if (ok && !readText) {
             DosHandle in = 0;
             uint32_t stamp = 0;
             if (DosOpen(from.c_str(), kOpenRead, in) == 0) {
