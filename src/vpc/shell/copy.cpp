@@ -112,7 +112,9 @@ struct SourceFile {
 // The attribute a search gives a character device it finds.
 constexpr uint8_t kAttrDevice = 0x40;
 
-std::vector<SourceFile> Expand(const std::string& source) {
+// `driveError`: the search's error when the drive is not there or cannot
+// be read (15, 150 to 162), else 0.
+std::vector<SourceFile> Expand(const std::string& source, uint16_t& driveError) {
     std::string pattern = source;
     if (pattern.back() == ':' || pattern.back() == '\\')
         pattern += "*.*";
@@ -121,7 +123,9 @@ std::vector<SourceFile> Expand(const std::string& source) {
     std::vector<SourceFile> files;
     std::string dir = DosDirPart(pattern);
     DosSearchRec rec;
-    for (uint16_t e = DosFindFirst(pattern.c_str(), 0, rec); e == 0; e = DosFindNext(rec))
+    uint16_t e = DosFindFirst(pattern.c_str(), 0, rec);
+    driveError = e == 15 || e >= 150 ? e : 0;
+    for (; e == 0; e = DosFindNext(rec))
         files.push_back(SourceFile{dir + rec.name, dir + rec.name, rec.name, (rec.attributes & kAttrDevice) != 0});
     return files;
 }
@@ -221,9 +225,10 @@ private:
 
     void CopyEach() {
         const FileArg& source = args_.sources[0];
-        std::vector<SourceFile> files = Expand(source.path);
+        uint16_t driveError = 0;
+        std::vector<SourceFile> files = Expand(source.path, driveError);
         if (files.empty()) {
-            OutLine(ErrorText(2, source.path, false));
+            OutLine(ErrorText(driveError ? driveError : 2, source.path, false));
             return;
         }
         std::string dest = args_.destination.path.empty() ? std::string(".") : args_.destination.path;
@@ -292,7 +297,12 @@ private:
         std::vector<std::pair<SourceFile, bool>> files;  // with: read as text
         for (const FileArg& s : args_.sources) {
             bool text = s.mode != Mode::Binary;
-            for (const SourceFile& f : Expand(s.path)) files.push_back({f, text});
+            uint16_t driveError = 0;
+            for (const SourceFile& f : Expand(s.path, driveError)) files.push_back({f, text});
+            if (driveError) {
+                OutLine(ErrorText(driveError, s.path, false));
+                return;
+            }
         }
         if (files.empty()) {
             OutLine(ErrorText(2, args_.sources[0].path, false));
