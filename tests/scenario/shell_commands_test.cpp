@@ -84,6 +84,11 @@ TEST(ShellCopy, FilesPatternsAndJoinedFiles) {
          [](const Pc& p) { EXPECT_EQ(Read(p, "C:\\J.TXT"), "alpha\r\nbeta\r\n\x1A") << "text: up to Ctrl-Z, one after all"; }},
         {"COPY /B A.TXT + B.TXT J2.TXT", "", {"1 file(s) copied"},
          [](const Pc& p) { EXPECT_EQ(Read(p, "C:\\J2.TXT"), std::string("alpha\r\nbeta\r\n\x1A") + "after the end"); }},
+        {"COPY NEW.TXT+B.TXT", "", {"        1 file(s) copied"},
+         [](const Pc& p) {
+             EXPECT_EQ(Read(p, "C:\\NEW.TXT"), "beta\r\n\x1A") << "the first name is the destination";
+             EXPECT_EQ(Read(p, "C:\\B.TXT"), std::string("beta\r\n\x1A") + "after the end");
+         }},
         {"COPY SUB\\*.TXT ALL.TXT", "", {"SUB\\A.TXT", "SUB\\C.TXT", "1 file(s) copied"},
          [](const Pc& p) { EXPECT_EQ(Read(p, "C:\\ALL.TXT"), "alpha\r\nbeta\r\nalpha\r\n\x1A"); }},
         {"COPY C.TXT+A.TXT", "", {"1 file(s) copied"},

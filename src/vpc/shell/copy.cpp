@@ -291,8 +291,8 @@ private:
         return true;
     }
 
-    // Joins the sources into the destination (the first source when none
-    // is given, which is then appended to).
+    // Joins the sources into the destination (the first source as named
+    // when none is given, which is then appended to when it exists).
     void Join() {
         std::vector<std::pair<SourceFile, bool>> files;  // with: read as text
         for (const FileArg& s : args_.sources) {
@@ -308,7 +308,12 @@ private:
             OutLine(ErrorText(2, args_.sources[0].path, false));
             return;
         }
-        std::string target = args_.destination.path.empty() ? files[0].first.path : args_.destination.path;
+        // "COPY NEW.TXT+OLD.TXT" makes NEW.TXT, also when NEW.TXT is not there
+        // yet: the file first found (OLD.TXT) is no destination.
+        const std::string& first = args_.sources[0].path;
+        std::string target = !args_.destination.path.empty() ? args_.destination.path
+                             : HasWildcards(first)          ? files[0].first.path
+                                                            : first;
         if (IsDirectory(target) || target.back() == '\\' || target.back() == ':')
             target = (target.back() == '\\' || target.back() == ':' ? target : target + "\\") + files[0].first.name;
         std::string full = FullPath(target);
