@@ -104,6 +104,12 @@ TEST(ShellCopy, FilesPatternsAndJoinedFiles) {
         {"COPY A.TXT+X:\\B.TXT J3.TXT", "", {"Invalid drive specification"},
          [](const Pc& p) { EXPECT_FALSE(scenario::DosFileExists(p, "C:\\J3.TXT")); }},
         {"CLS", "eject A \"COPY A:\\\\*.* SUB\" Enter", {"Not ready reading drive A\n        0 file(s) copied"}, nullptr},
+        // A copy that cannot read its source leaves the file it was to replace as it was.
+        {"CLS", "drive A read-error 154 \"COPY A:\\\\ZORV.EXE A.TXT /Y\" Enter",
+         {"Data error reading drive A\n        0 file(s) copied"},
+         [](const Pc& p) { EXPECT_EQ(Read(p, "C:\\A.TXT"), "alpha\r\n"); }},
+        {"CLS", "drive A read-error 154 \"COPY B.TXT+A:\\\\ZORV.EXE C.TXT /Y\" Enter", {"Data error reading drive A"},
+         [](const Pc& p) { EXPECT_EQ(Read(p, "C:\\C.TXT"), "alpha\r\nalpha\r\n\x1A"); }},
         {"COPY A.TXT B.TXT C.TXT", "", {"Too many parameters - C.TXT"}, nullptr},
         {"COPY A.TXT /Q", "", {"Invalid switch - /Q"}, nullptr},
         {"COPY", "", {"Required parameter missing"}, nullptr},

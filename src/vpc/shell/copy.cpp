@@ -274,11 +274,26 @@ private:
                 DosClose(in);
             }
         }
-        DosClose(out);
-        // What is left of a new file that could not be written is no copy;
-        // a file that was there stays as the file layer leaves it.
+        ok = Finish(out, ok, to);
+        // What is left of a new file that could not be written is no copy.
         if (!ok && !existed) DosDelete(to.c_str());
         return ok;
+    }
+
+    // Ends the copy written through `out`: one that failed is given up (a
+    // file that was there stays as it was, not half copied); a close that
+    // cannot put the copy in place says so.
+    static bool Finish(DosHandle out, bool ok, const std::string& path) {
+        if (!ok) {
+            DosAbandon(out);
+            return false;
+        }
+        if (uint16_t error = DosClose(out)) {
+            OutLine(error == 101 ? std::string("Insufficient disk space") : ErrorText(error, path, true));
+            DosAbandon(out);
+            return false;
+        }
+        return true;
     }
 
     bool WriteCtrlZ(DosHandle out, const std::string& path) {
@@ -348,7 +363,7 @@ private:
         if (ok && textOut) ok = WriteCtrlZ(out, target);
         uint16_t put = 0;
         if (ok && appending) DosWrite(out, &kCtrlZ, 0, put);  // the old text after its Ctrl-Z goes
-        DosClose(out);
+        ok = Finish(out, ok, target);
         if (!ok && !existed) DosDelete(target.c_str());
         if (ok) copied_ = 1;
     }
