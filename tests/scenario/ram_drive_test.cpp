@@ -54,12 +54,18 @@ TEST(RamDrive, AppearsWithItsConfigurationAndGoesWithIt) {
 TEST(RamDrive, HasTheSizeConfigSysGivesIt) {
     struct Case {
         const char* device;
-        long freeBytes;  // the size less the boot sector, the FAT and a root directory of 64 entries
+        long freeBytes;  // the size less the boot sector, the FAT and the root directory (64 entries unless said)
     } cases[] = {
         {"DEVICE=C:\\DOS\\RAMDRIVE.SYS 4096 /E", 4175360},
         {"DEVICE=C:\\DOS\\RAMDRIVE.SYS 1024 /E", 1042944},
         {"DEVICE=C:\\DOS\\VDISK.SYS 1024 /E", 1042944},
         {"DEVICE=C:\\DOS\\RAMDRIVE.SYS", 62464},  // 64 KB of conventional memory
+        // The sector size and the root directory the line asks for: 2,048
+        // sectors less 1, 6 of FAT and 8 (128 entries) or 7 (100, rounded
+        // up to 112) of directory; 512 sectors of 128 bytes less 1, 6 and 16.
+        {"DEVICE=C:\\DOS\\RAMDRIVE.SYS 1024 512 128 /E", 1040896},
+        {"DEVICE=C:\\DOS\\RAMDRIVE.SYS 1024 512 100 /E", 1041408},
+        {"DEVICE=C:\\DOS\\RAMDRIVE.SYS 64 128", 62592},
     };
     for (const Case& c : cases) {
         scenario::Pc pc = scenario::NewPc(false);

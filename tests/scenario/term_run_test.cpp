@@ -145,6 +145,23 @@ TEST_F(TermRun, BadScriptsAndFoldersGetClearMessages) {
     EXPECT_NE(r.status, 0);
     EXPECT_NE(r.output.find("cannot write screen dumps to " + dir + "/file: "), std::string::npos) << r.output;
 
+    // A command line the keyboard cannot type is refused, not typed without
+    // what it cannot type (DEL *.* and its question answered).
+    struct Untypable {
+        const char* line;
+        const char* message;
+    } untypable[] = {
+        {"DEL \u65E5*.*", "the command line: character U+65E5 has no code page 437 form"},
+        {"DEL \xFF*.*", "the command line is not UTF-8"},
+    };
+    scenario::WriteDosFile(pc, "C:\\KEEP.TXT", "x");
+    for (const Untypable& c : untypable) {
+        r = scenario::Run(pc, c.line, "y");
+        EXPECT_NE(r.status, 0) << c.line;
+        EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
+        EXPECT_TRUE(scenario::DosFileExists(pc, "C:\\KEEP.TXT")) << c.line;
+    }
+
     o = scenario::RunOptions{};
     o.extra = {"--time", "25:00:00"};
     r = scenario::Run(pc, "VER", o);

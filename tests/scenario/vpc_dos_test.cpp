@@ -113,7 +113,7 @@ TEST_F(VpcDos, DirListsTheRootOfC) {
     EXPECT_TRUE(Has(r.screen, " Directory of C:\\")) << r.screen;
     EXPECT_TRUE(Has(r.screen, "COMMAND  COM")) << r.screen;
     EXPECT_TRUE(Has(r.screen, "CONFIG   SYS           117 06-01-95   9:00a")) << r.screen;
-    EXPECT_TRUE(Has(r.screen, "DOS             <DIR>")) << r.screen;
+    EXPECT_TRUE(Has(r.screen, "DOS          <DIR>         06-01-95   9:00a")) << r.screen;
     EXPECT_TRUE(Has(r.screen, "bytes free")) << r.screen;
 }
 

@@ -178,13 +178,16 @@ uint16_t Finish(OpenFile& f, Ending how) {
 }
 
 // Console input as DOS reads it from CON: a whole line with echo, handed
-// out in pieces.
+// out in pieces. F6 types Ctrl-Z, the end of a file typed at the console
+// (COPY CON); control characters echo as DOS shows them, "^Z".
 uint16_t ReadConsole(uint8_t* out, uint16_t count, uint16_t& done) {
+    constexpr uint8_t kScanF6 = 0x40;
     if (consoleLine.empty()) {
         std::string line;
         for (;;) {
             uint16_t key = BiosReadKey();
             uint8_t ch = uint8_t(key);
+            if (ch == 0 && (key >> 8) == kScanF6) ch = 0x1A;
             if (ch == 0 || (ch == 0xE0 && (key >> 8) != 0)) continue;  // extended keys
             if (ch == '\r') {
                 vpc::WriteToScreen("\r\n", 2);
@@ -193,14 +196,20 @@ uint16_t ReadConsole(uint8_t* out, uint16_t count, uint16_t& done) {
             }
             if (ch == '\b') {
                 if (!line.empty()) {
+                    bool shownAsTwo = uint8_t(line.back()) < 0x20 && line.back() != '\t';
                     line.pop_back();
-                    vpc::WriteToScreen("\b \b", 3);
+                    vpc::WriteToScreen(shownAsTwo ? "\b\b  \b\b" : "\b \b", shownAsTwo ? 6 : 3);
                 }
                 continue;
             }
             if (line.size() >= 126) continue;
             line += char(ch);
-            vpc::WriteToScreen(reinterpret_cast<const char*>(&ch), 1);
+            if (ch < 0x20 && ch != '\t') {
+                const char shown[2] = {'^', char(ch + 0x40)};
+                vpc::WriteToScreen(shown, 2);
+            } else {
+                vpc::WriteToScreen(reinterpret_cast<const char*>(&ch), 1);
+            }
         }
         consoleLine = line;
     }

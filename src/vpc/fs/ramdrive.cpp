@@ -17,9 +17,6 @@ namespace vpc {
 
 namespace {
 
-constexpr uint32_t kSector = 512;
-constexpr uint32_t kRootEntries = 64;
-
 std::string RamDriveFolder() {
     std::string pc = P().pcDir;
     return pc.empty() ? std::string() : pc + "/ramdrive";
@@ -36,12 +33,12 @@ void Empty(const std::string& folder) {
 }
 
 // The bytes a fresh drive of `bytes` keeps for its files: the whole less
-// the boot sector, one FAT and a root directory of 64 entries.
-int64_t DataBytes(uint32_t bytes) {
-    uint32_t sectors = bytes / kSector;
+// the boot sector, one FAT (a cluster is a sector) and the root directory.
+int64_t DataBytes(uint32_t bytes, uint32_t sector, uint32_t rootEntries) {
+    uint32_t sectors = bytes / sector;
     uint32_t fatBytes = sectors < 4085 ? (sectors * 3 + 1) / 2 : sectors * 2;
-    uint32_t system = 1 + (fatBytes + kSector - 1) / kSector + kRootEntries * 32 / kSector;
-    return sectors > system ? int64_t(sectors - system) * kSector : 0;
+    uint32_t system = 1 + (fatBytes + sector - 1) / sector + (rootEntries * 32 + sector - 1) / sector;
+    return sectors > system ? int64_t(sectors - system) * sector : 0;
 }
 
 }  // namespace
@@ -51,7 +48,7 @@ void ClearRamDrives() {
     if (!folder.empty()) Empty(folder);
 }
 
-char AddRamDrive(uint32_t kb) {
+char AddRamDrive(uint32_t kb, uint32_t sectorBytes, uint32_t rootEntries) {
     std::string folder = RamDriveFolder();
     if (folder.empty()) return 0;
     MachineConfig& m = P().machine;
@@ -72,7 +69,7 @@ char AddRamDrive(uint32_t kb) {
     d.letter = letter;
     std::snprintf(d.hostDir, sizeof d.hostDir, "%s", host.c_str());
     d.sizeBytes = int64_t(kb) * 1024;
-    d.freeBytes = DataBytes(kb * 1024);
+    d.freeBytes = DataBytes(kb * 1024, sectorBytes, rootEntries);
     d.biosNumber = 0xFF;  // a DOS drive only: the BIOS has no disk behind it
     DriveRuntime& rt = P().fs.drives[index];
     rt = DriveRuntime{};

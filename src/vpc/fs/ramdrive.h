@@ -17,8 +17,10 @@ namespace vpc {
 // empties their folder.
 void ClearRamDrives();
 
-// Adds a RAM drive of `kb` KB. Returns its letter, 0 when there is none
-// (no PC folder, no letter left, or its folder cannot be made).
-char AddRamDrive(uint32_t kb);
+// Adds a RAM drive of `kb` KB, formatted with sectors of `sectorBytes` and
+// a root directory of `rootEntries`: its free space is what they leave.
+// Returns its letter, 0 when there is none (no PC folder, no letter left,
+// or its folder cannot be made).
+char AddRamDrive(uint32_t kb, uint32_t sectorBytes = 512, uint32_t rootEntries = 64);
 
 }  // namespace vpc

@@ -401,12 +401,24 @@ bool LoadMemoryUser(const DriverModel& m, Kind kind, long& kb, bool high, bool p
     return true;
 }
 
+// RAMDRIVE.SYS [size [sector size [root entries]]]: 64 KB, 512-byte
+// sectors (128 and 256 also) and 64 entries unless the line says otherwise;
+// the entries (2 to 1024) fill whole sectors.
 void LoadRamDrive(const DriverModel& m, const std::vector<std::string>& args, bool high, Messages& out) {
+    std::vector<long> numbers;
+    for (const std::string& a : args)
+        if (IsNumber(a)) numbers.push_back(Number(a));
+    long kb = numbers.empty() ? 64 : numbers[0];
+    long sector = numbers.size() > 1 ? numbers[1] : 512;
+    if (sector != 128 && sector != 256 && sector != 512) sector = 512;
+    long entries = numbers.size() > 2 ? numbers[2] : 64;
+    entries = entries < 2 ? 2 : entries > 1024 ? 1024 : entries;
+    long perSector = sector / 32;
+    entries = (entries + perSector - 1) / perSector * perSector;
     bool stays = false;
-    long kb = FirstNumber(args, 64);
     if (!LoadMemoryUser(m, KindFromSwitches(args, Kind::Conventional), kb, high, false, stays, out)) return;
     ++P().mem.ramDrives;
-    AddRamDrive(uint32_t(kb));
+    AddRamDrive(uint32_t(kb), uint32_t(sector), uint32_t(entries));
 }
 
 // The cache's default size follows the extended memory there is: all of

@@ -103,12 +103,18 @@ bool ParseArgs(const std::string& rest, CopyArgs& a) {
 // is a directory, else itself. `shownDir` is the directory part as typed,
 // for the names COPY lists.
 struct SourceFile {
-    std::string path;   // as DOS opens it
-    std::string shown;  // as COPY lists it
-    std::string name;   // NAME.EXT
+    std::string path;     // as DOS opens it
+    std::string shown;    // as COPY lists it
+    std::string name;     // NAME.EXT
+    bool device = false;  // CON, NUL, ...: read as text unless /B says otherwise
 };
 
-std::vector<SourceFile> Expand(const std::string& source) {
+// The attribute a search gives a character device it finds.
+constexpr uint8_t kAttrDevice = 0x40;
+
+// `driveError`: the search's error when the drive is not there or cannot
+// be read (15, 150 to 162), else 0.
+std::vector<SourceFile> Expand(const std::string& source, uint16_t& driveError) {
     std::string pattern = source;
     if (pattern.back() == ':' || pattern.back() == '\\')
         pattern += "*.*";
@@ -117,8 +123,10 @@ std::vector<SourceFile> Expand(const std::string& source) {
     std::vector<SourceFile> files;
     std::string dir = DosDirPart(pattern);
     DosSearchRec rec;
-    for (uint16_t e = DosFindFirst(pattern.c_str(), 0, rec); e == 0; e = DosFindNext(rec))
-        files.push_back(SourceFile{dir + rec.name, dir + rec.name, rec.name});
+    uint16_t e = DosFindFirst(pattern.c_str(), 0, rec);
+    driveError = e == 15 || e >= 150 ? e : 0;
+    for (; e == 0; e = DosFindNext(rec))
+        files.push_back(SourceFile{dir + rec.name, dir + rec.name, rec.name, (rec.attributes & kAttrDevice) != 0});
     return files;
 }
 
@@ -217,9 +225,10 @@ private:
 
     void CopyEach() {
         const FileArg& source = args_.sources[0];
-        std::vector<SourceFile> files = Expand(source.path);
+        uint16_t driveError = 0;
+        std::vector<SourceFile> files = Expand(source.path, driveError);
         if (files.empty()) {
-            OutLine(ErrorText(2, source.path, false));
+            OutLine(ErrorText(driveError ? driveError : 2, source.path, false));
             return;
         }
         std::string dest = args_.destination.path.empty() ? std::string(".") : args_.destination.path;
@@ -229,8 +238,11 @@ private:
         std::string namePattern = toDirectory ? std::string("*.*") : DosNamePart(dest);
         bool list = HasWildcards(source.path) || IsDirectory(source.path) || source.path.back() == '\\' ||
                     source.path.back() == ':';
-        bool text = source.mode == Mode::Text;
         for (const SourceFile& f : files) {
+            // A device has no end of its own but the Ctrl-Z typed (COPY CON):
+            // it is read as text, and the copy is written as it came.
+            bool text = source.mode == Mode::Text;
+            bool readText = text || (source.mode == Mode::Default && f.device);
             std::string target = dir + ApplyNameTemplate(f.name, namePattern);
             if (FullPath(target) == FullPath(f.path)) {
                 OutLine("File cannot be copied onto itself");
@@ -238,22 +250,23 @@ private:
             }
             if (list) OutLine(f.shown);
             if (!MayOverwrite(FullPath(target))) continue;
-            if (!CopyOne(f.path, target, text)) return;
+            if (!CopyOne(f.path, target, readText, text)) return;
             ++copied_;
         }
     }
 
-    // A plain copy: the data, then the source's date and time.
-    bool CopyOne(const std::string& from, const std::string& to, bool text) {
+    // A plain copy: the data (`readText`: up to the first Ctrl-Z), then
+    // the source's date and time, or (`text`) a Ctrl-Z.
+    bool CopyOne(const std::string& from, const std::string& to, bool readText, bool text) {
         bool existed = Exists(to);
         DosHandle out = 0;
         if (uint16_t error = DosCreate(to.c_str(), 0, out)) {
             OutLine(ErrorText(error, to, true));
             return false;
         }
-        bool ok = CopyData(from, text, out, to);
+        bool ok = CopyData(from, readText, out, to);
         if (ok && text) ok = WriteCtrlZ(out, to);
-        if (ok && !text) {
+        if (ok && !readText) {
             DosHandle in = 0;
             uint32_t stamp = 0;
             if (DosOpen(from.c_str(), kOpenRead, in) == 0) {
@@ -261,11 +274,26 @@ private:
                 DosClose(in);
             }
         }
-        DosClose(out);
-        // What is left of a new file that could not be written is no copy;
-        // a file that was there stays as the file layer leaves it.
+        ok = Finish(out, ok, to);
+        // What is left of a new file that could not be written is no copy.
         if (!ok && !existed) DosDelete(to.c_str());
         return ok;
+    }
+
+    // Ends the copy written through `out`: one that failed is given up (a
+    // file that was there stays as it was, not half copied); a close that
+    // cannot put the copy in place says so.
+    static bool Finish(DosHandle out, bool ok, const std::string& path) {
+        if (!ok) {
+            DosAbandon(out);
+            return false;
+        }
+        if (uint16_t error = DosClose(out)) {
+            OutLine(error == 101 ? std::string("Insufficient disk space") : ErrorText(error, path, true));
+            DosAbandon(out);
+            return false;
+        }
+        return true;
     }
 
     bool WriteCtrlZ(DosHandle out, const std::string& path) {
@@ -278,19 +306,29 @@ private:
         return true;
     }
 
-    // Joins the sources into the destination (the first source when none
-    // is given, which is then appended to).
+    // Joins the sources into the destination (the first source as named
+    // when none is given, which is then appended to when it exists).
     void Join() {
         std::vector<std::pair<SourceFile, bool>> files;  // with: read as text
         for (const FileArg& s : args_.sources) {
             bool text = s.mode != Mode::Binary;
-            for (const SourceFile& f : Expand(s.path)) files.push_back({f, text});
+            uint16_t driveError = 0;
+            for (const SourceFile& f : Expand(s.path, driveError)) files.push_back({f, text});
+            if (driveError) {
+                OutLine(ErrorText(driveError, s.path, false));
+                return;
+            }
         }
         if (files.empty()) {
             OutLine(ErrorText(2, args_.sources[0].path, false));
             return;
         }
-        std::string target = args_.destination.path.empty() ? files[0].first.path : args_.destination.path;
+        // "COPY NEW.TXT+OLD.TXT" makes NEW.TXT, also when NEW.TXT is not there
+        // yet: the file first found (OLD.TXT) is no destination.
+        const std::string& first = args_.sources[0].path;
+        std::string target = !args_.destination.path.empty() ? args_.destination.path
+                             : HasWildcards(first)          ? files[0].first.path
+                                                            : first;
         if (IsDirectory(target) || target.back() == '\\' || target.back() == ':')
             target = (target.back() == '\\' || target.back() == ':' ? target : target + "\\") + files[0].first.name;
         std::string full = FullPath(target);
@@ -325,7 +363,7 @@ private:
         if (ok && textOut) ok = WriteCtrlZ(out, target);
         uint16_t put = 0;
         if (ok && appending) DosWrite(out, &kCtrlZ, 0, put);  // the old text after its Ctrl-Z goes
-        DosClose(out);
+        ok = Finish(out, ok, target);
         if (!ok && !existed) DosDelete(target.c_str());
         if (ok) copied_ = 1;
     }

@@ -253,8 +253,10 @@ std::string DirLine(const char* name, uint8_t attributes, uint32_t size, uint32_
     char ampm = hour >= 12 ? 'p' : 'a';
     int hour12 = hour % 12 == 0 ? 12 : hour % 12;
     char sizeField[16];
+    // A directory's <DIR> stands right after the name, where a file's size
+    // field begins; the date is in the same column for both.
     if (attributes & kAttrDirectory)
-        std::snprintf(sizeField, sizeof sizeField, "%-13s", "   <DIR>");
+        std::snprintf(sizeField, sizeof sizeField, "%-13s", "<DIR>");
     else
         std::snprintf(sizeField, sizeof sizeField, "%13s", Thousands(size).c_str());
     char line[96];

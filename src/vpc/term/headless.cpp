@@ -374,7 +374,29 @@ bool SetupHeadless(const RunOptions& options, const std::string& commandLine, st
     while (mark < script.size() && script[mark].op != ScriptOp::Prompt) ++mark;
     if (mark == script.size()) mark = 0;
     std::vector<term::ScriptItem> items(script.begin(), script.begin() + long(mark));
-    std::string typed = term::Utf8ToCp437(commandLine);
+    // The command line as typed: a character the keyboard cannot type is
+    // refused, not left out (DEL 日*.* would be DEL *.*).
+    std::string typed;
+    for (std::string_view rest = commandLine; !rest.empty();) {
+        uint32_t cp = 0;
+        bool valid = false;
+        size_t n = term::DecodeUtf8(rest, cp, valid);
+        uint8_t ch = 0;
+        if (!valid) {
+            error = "the command line is not UTF-8";
+            return false;
+        }
+        if (cp == '\t') {
+            ch = ' ';
+        } else if (!term::TypedCp437(cp, ch)) {
+            char code[16];
+            std::snprintf(code, sizeof code, "U+%04X", unsigned(cp));
+            error = std::string("the command line: character ") + code + " has no code page 437 form";
+            return false;
+        }
+        typed += char(ch);
+        rest.remove_prefix(n);
+    }
     if (!typed.empty()) {
         term::AppendTypedText(typed, 0, items);
         term::ScriptItem enter;

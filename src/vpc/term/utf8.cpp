@@ -49,17 +49,4 @@ bool TypedCp437(uint32_t codePoint, uint8_t& ch) {
     return true;
 }
 
-std::string Utf8ToCp437(std::string_view s) {
-    std::string out;
-    while (!s.empty()) {
-        uint32_t cp = 0;
-        bool valid = false;
-        size_t n = DecodeUtf8(s, cp, valid);
-        uint8_t ch = 0;
-        if (valid && TypedCp437(cp, ch)) out += char(ch);
-        s.remove_prefix(n);
-    }
-    return out;
-}
-
 }  // namespace vpc::term

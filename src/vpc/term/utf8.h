@@ -18,8 +18,4 @@ size_t DecodeUtf8(std::string_view s, uint32_t& codePoint, bool& valid);
 // there is none.
 bool TypedCp437(uint32_t codePoint, uint8_t& ch);
 
-// Every character of `utf8` that has a typed code page 437 form; the others
-// and malformed bytes are dropped.
-std::string Utf8ToCp437(std::string_view utf8);
-
 }  // namespace vpc::term

@@ -124,8 +124,8 @@ TEST(ShellParse, DirectoryLinesAndThousands) {
     uint32_t noon = (uint32_t((2001 - 1980) << 9 | 1 << 5 | 2) << 16) | uint32_t(12 << 11 | 5 << 5);
     uint32_t midnight = (uint32_t((1995 - 1980) << 9 | 12 << 5 | 9) << 16);
     EXPECT_EQ(DirLine("COMMAND.COM", kAttrArchive, 54645, morning), "COMMAND  COM        54,645 05-31-94   6:22a");
-    EXPECT_EQ(DirLine("DOS", kAttrDirectory, 0, noon), "DOS             <DIR>      01-02-01  12:05p");
-    EXPECT_EQ(DirLine("..", kAttrDirectory, 0, midnight), "..              <DIR>      12-09-95  12:00a");
+    EXPECT_EQ(DirLine("DOS", kAttrDirectory, 0, noon), "DOS          <DIR>         01-02-01  12:05p");
+    EXPECT_EQ(DirLine("..", kAttrDirectory, 0, midnight), "..           <DIR>         12-09-95  12:00a");
     EXPECT_EQ(DirLine("README", 0, 7, midnight), "README                   7 12-09-95  12:00a");
 }
 
