@@ -25,10 +25,11 @@ constexpr uint32_t kPages = kRamFileSize / kPage;
 static_assert(kRamFileSize % kPage == 0 && kRealMemorySize % kPage == 0);
 
 // The private area as a PC starts with it: every record's defaults. A
-// constant, so it lies in the executable. Most of it is zero (the key
-// script's room above all), and so is a fresh image: InitHeader copies only
-// its pages that are not, because writing the zero ones would touch every
-// page of the area, each first touch a page fault.
+// constant, so it lies in the executable. Only its head holds defaults that
+// are not zero (kFreshHead, ram.h); the rest, the key script's room above
+// all, is zero, and so is a fresh image: InitHeader copies the head alone,
+// so that neither the constant's zero pages nor the image's are touched
+// (each first touch a page fault).
 constinit const PrivateArea kFreshArea{};
 
 bool Zero(const uint8_t* p, size_t n) {
@@ -37,12 +38,7 @@ bool Zero(const uint8_t* p, size_t n) {
 }
 
 void InitHeader(PrivateArea* area, const std::string& pcDir) {
-    const uint8_t* from = reinterpret_cast<const uint8_t*>(&kFreshArea);
-    uint8_t* to = reinterpret_cast<uint8_t*>(area);
-    for (size_t at = 0; at < sizeof(PrivateArea); at += kPage) {
-        size_t n = sizeof(PrivateArea) - at < kPage ? sizeof(PrivateArea) - at : kPage;
-        if (!Zero(from + at, n)) std::memcpy(to + at, from + at, n);
-    }
+    std::memcpy(static_cast<void*>(area), &kFreshArea, kFreshHead);
     area->magic = kRamMagic;
     area->layoutVersion = kRamLayoutVersion;
     area->areaSize = uint32_t(sizeof(PrivateArea));

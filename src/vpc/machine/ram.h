@@ -65,6 +65,11 @@ struct PrivateArea {
     TermState term;             // terminal shadow, host keys, key script, dumps, trace (term/state.h)
 };
 
+// Where the private area's defaults end: every record's default from the
+// terminal's capability texts on is zero (a test checks it), so a fresh
+// area is its head's defaults and zero behind.
+constexpr size_t kFreshHead = offsetof(PrivateArea, term) + offsetof(TermState, caps) + offsetof(TermCaps, cup);
+
 constexpr uint32_t RoundToPage(uint32_t n) { return (n + 4095u) & ~4095u; }
 constexpr uint32_t kRamFileSize = RoundToPage(kPrivateOffset + uint32_t(sizeof(PrivateArea)));
 static_assert(kRamFileSize / 4096 <= kMaxRamPages);
