@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <map>
+#include <utility>
 
 #include "config/prepare/exeprep.h"
 #include "platform/dos.h"
@@ -190,6 +191,8 @@ RefreshResult RefreshPrograms(const std::string& programFolder) {
     RefreshResult result;
     // The build's own IDs, each read once (a program has copies on A: and C:).
     std::map<std::string, std::string> builtIds;
+    // And their stamps, each taken once (before anything of a copy is read).
+    std::map<std::string, std::pair<bool, struct stat>> builtStats;
     static_assert(vpc::kTemplateProgramCount <= vpc::kProgramChecks);
     for (int i = 0; i < vpc::kTemplateProgramCount; ++i) {
         const vpc::TemplateProgram& program = vpc::kTemplatePrograms[i];
@@ -201,9 +204,15 @@ RefreshResult RefreshPrograms(const std::string& programFolder) {
         DisketteVisit visit(program);
         if (!visit.reachable()) continue;
         const char* dosPath = visit.dosPath();
-        struct stat copyStat {}, buildStat {};
-        bool stamped = CopyStat(dosPath, copyStat) &&
-                       stat((programFolder + "/" + program.file).c_str(), &buildStat) == 0;
+        struct stat copyStat {};
+        auto buildLook = builtStats.find(program.file);
+        if (buildLook == builtStats.end()) {
+            struct stat st {};
+            bool ok = stat((programFolder + "/" + program.file).c_str(), &st) == 0;
+            buildLook = builtStats.emplace(program.file, std::make_pair(ok, st)).first;
+        }
+        const struct stat& buildStat = buildLook->second.second;
+        bool stamped = CopyStat(dosPath, copyStat) && buildLook->second.first;
         if (stamped && Same(check.copy, StampOf(copyStat)) && Same(check.build, StampOf(buildStat))) continue;
         check = vpc::ProgramCheck{};
         // The build IDs next, from the files' starts. A copy that cannot be

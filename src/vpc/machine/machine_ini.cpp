@@ -214,13 +214,15 @@ private:
     bool FolderOf(const std::string& text, const std::string& what, uint32_t line, bool checkFolders, char* out,
                   size_t capacity);
     bool FirstTime(uint32_t line, const std::string& key) {
-        std::string id = section_ + "/" + key;
-        for (const std::string& seen : seen_)
-            if (seen == id) {
+        // [machine] may come more than once; a drive or diskette described
+        // again is refused at its header, so its keys are the ones since.
+        std::vector<std::string>& seen = drive_ < 0 && diskette_ < 0 ? machineKeys_ : sectionKeys_;
+        for (const std::string& k : seen)
+            if (k == key) {
                 Error(line, "'" + key + "' is set twice in [" + section_ + "]");
                 return false;
             }
-        seen_.push_back(id);
+        seen.push_back(key);
         return true;
     }
 
@@ -232,7 +234,8 @@ private:
     int drive_ = -1;       // index of the drive being described
     int diskette_ = -1;    // index of the diskette being described
     bool inUnknownSection_ = false;
-    std::vector<std::string> seen_;
+    std::vector<std::string> machineKeys_;  // keys set in [machine]
+    std::vector<std::string> sectionKeys_;  // keys set in the present drive or diskette section
     DriveLines driveLines_[26];
     DisketteLines disketteLines_[kMaxDiskettes];
     uint32_t bootLine_ = 0;
@@ -243,6 +246,7 @@ void Parser::Line(uint32_t number, const std::string& raw) {
     if (line.empty() || line[0] == ';' || line[0] == '#') return;
     if (line[0] == '[') {
         inUnknownSection_ = false;
+        sectionKeys_.clear();
         drive_ = -1;
         diskette_ = -1;
         if (line.back() != ']') {
@@ -656,15 +660,14 @@ bool ParseMachineIni(const std::string& text, const std::string& fileName, const
     size_t pos = 0;
     // Lines end in LF, CR LF or a lone CR (an old Mac editor's).
     while (pos <= text.size()) {
-        size_t end = text.find_first_of("\r\n", pos);
-        if (end == std::string::npos) end = text.size();
+        size_t end = pos;
+        bool nul = false;
+        for (; end < text.size() && text[end] != '\r' && text[end] != '\n'; ++end) nul = nul || text[end] == '\0';
         ++number;
-        std::string line = text.substr(pos, end - pos);
-        if (line.find('\0') != std::string::npos) {
+        if (nul)
             parser.Line(number, "\x01");  // reported as a malformed line
-        } else {
-            parser.Line(number, line);
-        }
+        else
+            parser.Line(number, text.substr(pos, end - pos));
         pos = end + (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n' ? 2 : 1);
     }
     parser.Finish(checkFolders);

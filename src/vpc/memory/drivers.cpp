@@ -206,9 +206,47 @@ void FreeResident(const Placement& at) {
 
 // ---- Files ----------------------------------------------------------------------------
 
+// What one carrying out of CONFIG.SYS found of the files it looked at: the
+// XMS driver is looked at twice (whether DOS=HIGH finds an HMA, then its
+// DEVICE line), and nothing between the two looks changes a file.
+struct Identified {
+    std::string path;
+    bool found = false;
+    std::string name;
+    uint32_t size = 0;
+};
+std::vector<Identified>* identified = nullptr;
+
+struct IdentifiedFiles {
+    std::vector<Identified> files;
+    IdentifiedFiles() { identified = &files; }
+    ~IdentifiedFiles() { identified = nullptr; }
+    IdentifiedFiles(const IdentifiedFiles&) = delete;
+    IdentifiedFiles& operator=(const IdentifiedFiles&) = delete;
+};
+
+bool IdentifyOnDisk(const std::string& path, std::string& name, uint32_t& size);
+
 // Opens a driver or program file: false when DOS cannot open it. `name` is
 // the placeholder's NAME, or the file's own name for any other file.
 bool IdentifyFile(const std::string& path, std::string& name, uint32_t& size) {
+    if (!identified) return IdentifyOnDisk(path, name, size);
+    for (const Identified& f : *identified)
+        if (f.path == path) {
+            name = f.name;
+            size = f.size;
+            return f.found;
+        }
+    Identified f;
+    f.path = path;
+    f.found = IdentifyOnDisk(path, f.name, f.size);
+    identified->push_back(f);
+    name = f.name;
+    size = f.size;
+    return f.found;
+}
+
+bool IdentifyOnDisk(const std::string& path, std::string& name, uint32_t& size) {
     if (path.empty() || path.size() > 79) return false;
     DosHandle h = 0;
     if (DosOpen(path.c_str(), kOpenRead, h) != 0) return false;
@@ -582,6 +620,7 @@ long Clamp(long v, long lo, long hi) { return v < lo ? lo : v > hi ? hi : v; }
 }  // namespace
 
 void LoadConfigSys(const std::vector<std::string>& lines, std::vector<std::string>& messages) {
+    IdentifiedFiles files;
     P().mem = MemState{};
     ClearRamDrives();
     bool dos5 = P().machine.dosMajor >= 5;

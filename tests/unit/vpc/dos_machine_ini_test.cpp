@@ -235,6 +235,12 @@ TEST(MachineIni, WholeFileProblems) {
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("line 5: drive C: is described twice"), std::string::npos);
 
+    // [machine] given again: a key of the first is not set a second time,
+    // though drive sections came between.
+    EXPECT_FALSE(Parse("[machine]\ncpu = 386\n" + kDrives + "[machine]\nvideo = 3\ncpu = 286\n", m, errors));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("'cpu' is set twice in [machine]"), std::string::npos) << errors[0];
+
     EXPECT_FALSE(Parse("[machine]\nvideo = 7\n" + kDrives, m, errors));
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0], "/pc/machine.ini: video mode 7 needs adapter = mda");
