@@ -1,5 +1,8 @@
 #include "zorvpc/screen_text.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 
 #include "vpc/term/screen.h"
@@ -28,8 +31,15 @@ void PrintFinalScreen() {
     vpc::term::ScreenCopy copy;
     vpc::term::CaptureScreen(copy);
     std::string text = TrimmedScreenText(vpc::term::DumpText(copy.cells));
-    std::fwrite(text.data(), 1, text.size(), stdout);
+    // Straight to the descriptor, after whatever standard output holds: the
+    // screen is the run's one write there, and needs no buffer of its own.
     std::fflush(stdout);
+    for (size_t done = 0; done < text.size();) {
+        ssize_t n = write(STDOUT_FILENO, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += size_t(n);
+    }
 }
 
 }  // namespace zorvpc

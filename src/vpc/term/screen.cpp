@@ -16,8 +16,12 @@ namespace vpc::term {
 
 namespace {
 
+// Written over what the file held and cut behind: a dump written again at
+// every run keeps its blocks, where emptying it first would give them back
+// to the file system and take them again. (What is no regular file, a pipe
+// or a terminal, cannot be cut and needs no cutting.)
 bool WriteWhole(const std::string& path, const std::string& data, std::string& error) {
-    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0) {
         error = "cannot write " + path + ": " + std::strerror(errno);
         return false;
@@ -32,6 +36,11 @@ bool WriteWhole(const std::string& path, const std::string& data, std::string& e
             return false;
         }
         done += size_t(n);
+    }
+    if (ftruncate(fd, off_t(data.size())) != 0 && errno != EINVAL) {
+        error = "cannot write " + path + ": " + std::strerror(errno);
+        close(fd);
+        return false;
     }
     if (close(fd) != 0) {
         error = "cannot write " + path + ": " + std::strerror(errno);
