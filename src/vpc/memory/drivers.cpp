@@ -252,9 +252,10 @@ bool IdentifyOnDisk(const std::string& path, std::string& name, uint32_t& size) 
     if (DosOpen(path.c_str(), kOpenRead, h) != 0) return false;
     uint8_t head[64] = {};
     uint16_t got = 0;
-    DosRead(h, head, sizeof head, got);
+    uint16_t error = DosRead(h, head, sizeof head, got);
+    // A read that stops short has met the end: a placeholder is all head.
     uint32_t end = 0;
-    size = DosSeek(h, 0, kSeekEnd, end) == 0 ? end : got;
+    size = error == 0 && got < sizeof head ? got : DosSeek(h, 0, kSeekEnd, end) == 0 ? end : got;
     DosClose(h);
     name = PlaceholderName(reinterpret_cast<const char*>(head), got);
     if (name.empty()) name = UpperAscii(DosNamePart(path));
