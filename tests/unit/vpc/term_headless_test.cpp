@@ -226,6 +226,29 @@ TEST(TermHeadless, DumpsAreWrittenWhenThePcNextWaits) {
     EXPECT_EQ(stat((r.options.dumpDir + "/second.txt").c_str(), &st), 0);
 }
 
+// A dump goes over the files an earlier run left under its name: what they
+// held beyond the new screen is cut away.
+TEST(TermHeadless, ADumpOverALongerOneIsTheNewScreenOnly) {
+    vpc::test::PowerOn();
+    HeadlessRun r = Prepare("dump again");
+    std::string error;
+    ASSERT_EQ(mkdir(r.options.dumpDir.c_str(), 0755), 0);
+    scenario::WriteFile(r.options.dumpDir + "/again.txt", std::string(20000, 'x'));
+    scenario::WriteFile(r.options.dumpDir + "/again.attr", std::string(20000, 'y'));
+    ASSERT_TRUE(vpc::SetupHeadless(r.options, "", error)) << error;
+    PutText(0, 0, "C:\\>", 0x07);
+    vpc::SetShellPrompt(true);
+    HostKey key;
+    EXPECT_FALSE(Next(HostWait::Block, key));
+    std::string text = scenario::ReadFile(r.options.dumpDir + "/again.txt");
+    EXPECT_EQ(text, std::string("C:\\>").append(76, ' ') + "\n" + [] {
+        std::string rest;
+        for (int row = 1; row < 25; ++row) rest += std::string(80, ' ') + "\n";
+        return rest;
+    }());
+    EXPECT_EQ(scenario::ReadFile(r.options.dumpDir + "/again.attr").size(), 25u * 161u);
+}
+
 TEST(TermHeadless, ShiftAndDisketteTokensApplyWhenReached) {
     vpc::test::PowerOn(WithDisketteA());
     HeadlessRun r = Prepare("hold Shift a eject A protect A b release Shift insert A unprotect A c");
