@@ -35,6 +35,13 @@ run 3 --screen "$work/screen.txt" -- 'ZORV /H-D /C-DIR^'
     echo "# powers off, laid side by side by the linker (CMakeLists.txt). Written by"
     echo "# bench/startup_order.sh; a stale list only costs speed."
     # A function is named in full where a profile first mentions it.
-    sed -n 's/^c\{0,1\}fn=([0-9]*) \(.*\)$/\1/p' "$work/cg.1" "$work/cg.2" "$work/cg.3" | grep -v '^0x' | awk '!seen[$0]++'
+    sed -n 's/^c\{0,1\}fn=([0-9]*) \(.*\)$/\1/p' "$work/cg.1" "$work/cg.2" "$work/cg.3" | grep -v '^0x' |
+        awk '!seen[$0]++' >"$work/hot"
+    cat "$work/hot"
+    # Then their parts the compiler set apart as unlikely (what a restart's
+    # unwinding runs is there), all in a page or two behind the rest.
+    nm "$bin/zorvpc" | awk '{print $NF}' | grep '\.cold$' | sort -u >"$work/cold"
+    sed 's/$/.cold/' "$work/hot" | awk 'NR == FNR { cold[$0] = 1; next } cold[$0]' "$work/cold" - |
+        awk 'NR == FNR { hot[$0] = 1; next } !hot[$0]' "$work/hot" -
 } >"$here/src/zorvpc/startup_order.txt"
 echo "wrote $here/src/zorvpc/startup_order.txt ($(grep -vc '^#' "$here/src/zorvpc/startup_order.txt") functions)"
