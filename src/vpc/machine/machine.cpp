@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/sysinfo.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -127,10 +128,19 @@ int OpenSavedImage(const std::string& ramPath, const std::string& pcDir, std::st
 
 bool Bit(const uint8_t* bits, uint32_t i) { return bits[i / 8] & (1u << (i % 8)); }
 
-// Which pages of the memory file open on `fd` hold data (a hole is a page
-// nobody touched, and reads as zero).
-std::vector<bool> PagesWithData(int fd) {
+// Which pages of the memory file open on `fd` and mapped at `ram` hold data
+// (a hole is a page nobody touched, and reads as zero).
+std::vector<bool> PagesWithData(int fd, uint8_t* ram) {
     std::vector<bool> pages(kPages, false);
+    // Without swap a page of the file is in memory exactly when it holds
+    // data, and one call says which are; with swap a page can be out there,
+    // so the file itself is walked, a call for each run of data and of holes.
+    struct sysinfo info {};
+    unsigned char resident[kPages];
+    if (sysinfo(&info) == 0 && info.totalswap == 0 && mincore(ram, kRamFileSize, resident) == 0) {
+        for (uint32_t i = 0; i < kPages; ++i) pages[i] = resident[i] & 1;
+        return pages;
+    }
     for (off_t data = lseek(fd, 0, SEEK_DATA); data >= 0 && data < off_t(kRamFileSize);) {
         off_t hole = lseek(fd, data, SEEK_HOLE);
         if (hole < 0) hole = off_t(kRamFileSize);
@@ -224,7 +234,7 @@ bool SaveRam(std::string& error) {
     // never touched is a hole of the memory file and needs no look), and
     // zero where the file holds data from before. The header records the
     // former for the next power-off.
-    std::vector<bool> image = PagesWithData(m.ramFd);
+    std::vector<bool> image = PagesWithData(m.ramFd, m.ram);
     std::vector<bool> write(kPages, false);
     std::memset(m.priv->savedPages, 0, sizeof m.priv->savedPages);
     for (uint32_t i = 0; i < kPages; ++i) {
