@@ -283,8 +283,12 @@ void AttachInProcess(const InProcessEnds& ends) {
 
 void ClearRealMemory() {
     Machine& m = M();
-    if (m.ramFd >= 0 && fallocate(m.ramFd, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, 0, kRealMemorySize) == 0)
+    if (m.ramFd >= 0) {
+        std::vector<bool> pages = PagesWithData(m.ramFd, m.ram);
+        for (uint32_t i = 0; i < kRealMemorySize / kPage; ++i)
+            if (pages[i]) std::memset(m.ram + i * kPage, 0, kPage);
         return;
+    }
     if (m.inProcess && madvise(m.ram, kRealMemorySize, MADV_DONTNEED) == 0) return;
     std::memset(m.ram, 0, kRealMemorySize);
 }

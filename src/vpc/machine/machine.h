@@ -56,9 +56,10 @@ bool SaveRam(std::string& error);
 void AttachInProcess(const InProcessEnds& ends);
 void Detach();
 
-// Real memory all zero again, as at power-on (the BIOS's first step). Its
-// pages are given back rather than written: a page nobody touches again
-// costs nothing.
+// Real memory all zero again, as at power-on (the BIOS's first step). The
+// pages that hold data are zeroed where they are, not given back: the boot
+// after a restart writes most of them again, and a page given back costs a
+// page fault to get again; a page nobody touched stays a hole.
 void ClearRealMemory();
 
 // Pointer to real-memory linear address `linear` (no bounds check beyond
