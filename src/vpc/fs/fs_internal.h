@@ -75,7 +75,9 @@ bool SetHostPathTime(const std::string& hostPath, uint32_t packed);
 // A DOS directory keeps its date and time while entries come and go in it
 // (DIR shows the time it was made); a host folder's modification time
 // changes with every entry. FolderTimeKeeper holds the time of the folder
-// that contains `hostPath` across a change of that folder's entries.
+// that contains `hostPath` across a change of that folder's entries. A
+// drive's root has no date that DOS shows: its time is left to the host,
+// unless the folder is also a directory inside another drive's folder.
 class FolderTimeKeeper {
 public:
     explicit FolderTimeKeeper(const std::string& hostPath);
@@ -99,6 +101,9 @@ uint16_t DriveReady(uint8_t drive);              // 0, 15, 152
 // the folder anyway (and call DriveReady when that fails).
 uint16_t DriveStateReady(uint8_t drive);
 bool WriteProtected(uint8_t drive);
+// Whether `hostFolder` is a directory DOS shows a date for: not the root
+// of a drive or diskette, or one that is also a folder inside another's.
+bool DatedFolder(const std::string& hostFolder);
 std::string DriveRoot(uint8_t drive);            // host folder, no trailing slash
 // The named diskette that is a diskette drive's current one; null for a
 // hard drive and for a drive's own folder of an in-process test PC.
