@@ -372,17 +372,39 @@ uint16_t DosOpen(const char* path, DosOpenMode mode, DosHandle& handle) {
     return 0;
 }
 
+namespace vpc {
+
+uint16_t OpenToLoad(const ResolvedPath& where, int& fd) {
+    fd = -1;
+    if (uint16_t err = DriveStateReady(where.drive)) return err;
+    if (uint8_t fault = Runtime(where.drive).readError) return fault;
+    fd = open(where.hostPath.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    return fd < 0 ? ErrnoToDos(errno) : 0;
+}
+
+}  // namespace vpc
+
+namespace {
+
+// The end of a handle that wrote (or set a time) changes the drive; one
+// that only read changes nothing the file layer remembers.
+void NoteEndOf(const OpenFile& f) {
+    if (f.kind == Kind::File && (f.rewrite.Active() || f.timeSet || f.written)) NoteFsChange();
+}
+
+}  // namespace
+
 uint16_t DosClose(DosHandle handle) {
-    NoteFsChange();
     OpenFile* f = Get(handle);
     if (!f) return kErrInvalidHandle;
+    NoteEndOf(*f);
     return Finish(*f, Ending::Close);
 }
 
 uint16_t DosAbandon(DosHandle handle) {
-    NoteFsChange();
     OpenFile* f = Get(handle);
     if (!f) return kErrInvalidHandle;
+    NoteEndOf(*f);
     return Finish(*f, Ending::Abandon);
 }
 
