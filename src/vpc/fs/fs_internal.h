@@ -149,8 +149,10 @@ bool ListDirectory(const std::string& hostDir, std::vector<Entry>& out);
 // DOS does not see at all (the stand-in's own files among them).
 bool ListFolders(const std::string& hostDir, std::vector<std::string>& out,
                  std::vector<std::string>* unseen = nullptr);
-// The visible entry called `name` in `hostDir`.
-bool FindEntry(const std::string& hostDir, const Fcb& name, Entry& out);
+// The visible entry called `name` in `hostDir`; `folder`, when given, is
+// the folder's host status as just read (a name that is not there then
+// needs no new listing of a folder that has not changed).
+bool FindEntry(const std::string& hostDir, const Fcb& name, Entry& out, const struct stat* folder = nullptr);
 
 struct Lookup {
     uint8_t drive = 0;

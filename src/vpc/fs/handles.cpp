@@ -424,22 +424,15 @@ uint16_t DosRead(DosHandle handle, void* buffer, uint16_t count, uint16_t& done)
     // drive's folder.
     if (uint16_t err = DriveStateReady(f->drive)) return err;
     if (uint8_t fault = Runtime(f->drive).readError) return fault;
-    uint32_t got = 0;
-    while (got < count) {
-        off_t at = off_t(f->position) + got;
-        ssize_t n = f->rewrite.Active() ? f->rewrite.Read(out + got, count - got, at)
-                                        : pread(f->fd, out + got, count - got, at);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            f->position += got;
-            done = uint16_t(got);
-            return kErrReadFault;
-        }
-        if (n == 0) break;
-        got += uint32_t(n);
-    }
-    f->position += got;
-    done = uint16_t(got);
+    // One host read: a read of a file comes back short only at its end.
+    ssize_t n = 0;
+    do {
+        n = f->rewrite.Active() ? f->rewrite.Read(out, count, off_t(f->position))
+                                : pread(f->fd, out, count, off_t(f->position));
+    } while (n < 0 && errno == EINTR);
+    if (n < 0) return kErrReadFault;
+    f->position += uint32_t(n);
+    done = uint16_t(n);
     return 0;
 }
 
