@@ -151,8 +151,12 @@ bool ListFolders(const std::string& hostDir, std::vector<std::string>& out,
                  std::vector<std::string>* unseen = nullptr);
 // The visible entry called `name` in `hostDir`; `folder`, when given, is
 // the folder's host status as just read (a name that is not there then
-// needs no new listing of a folder that has not changed).
-bool FindEntry(const std::string& hostDir, const Fcb& name, Entry& out, const struct stat* folder = nullptr);
+// needs no new listing of a folder that has not changed);
+// `upperCaseLookedAt`: FindUpperCase found nothing just before.
+bool FindEntry(const std::string& hostDir, const Fcb& name, Entry& out, const struct stat* folder = nullptr,
+               bool upperCaseLookedAt = false);
+// The entry whose host name is `name` in upper case, when it is visible.
+bool FindUpperCase(const std::string& hostDir, const Fcb& name, Entry& out);
 
 struct Lookup {
     uint8_t drive = 0;
@@ -164,11 +168,24 @@ struct Lookup {
     bool found = false;           // an entry called `name` exists (never with wildcards)
     DeviceKind device = DeviceKind::None;  // the name is a device's (then never found)
     Entry entry;
-    struct stat dirStat {};       // the directory's own host status, as the lookup found it
+
+    // The directory's own host status, as the lookup found it. A file found
+    // at a drive's root needs no look at the root: it is read when first
+    // asked for.
+    const struct stat& DirStat() const;
+    const struct stat* DirStatIfKnown() const { return dirKnown_ ? &dirStat_ : nullptr; }
+    void SetDirStat(const struct stat& st) {
+        dirStat_ = st;
+        dirKnown_ = true;
+    }
 
     std::string DirRel() const;   // "ZORV\CONFIG", "" for the root
     std::string Rel() const;      // DirRel plus the name
     std::string HostPath() const; // of the found entry, or for a new one
+
+private:
+    mutable struct stat dirStat_ {};
+    mutable bool dirKnown_ = false;
 };
 
 // Parses and resolves `path`: 0, 15 invalid drive, 152 not ready, 3 when the

@@ -266,7 +266,7 @@ OpenFile NewFile(const Lookup& l, uint8_t access) {
 
 // Prepares `f` to rewrite the existing file `l` found: `empty` for a create.
 uint16_t BeginRewrite(OpenFile& f, const Lookup& l, bool empty) {
-    if (int err = f.rewrite.Begin(DriveRoot(f.drive), f.hostPath, empty, &l.entry.st, l.dirStat))
+    if (int err = f.rewrite.Begin(DriveRoot(f.drive), f.hostPath, empty, &l.entry.st, l.DirStatIfKnown()))
         return ErrnoToDos(err);
     f.mode = l.entry.st.st_mode & 07777;
     f.countedSize = int64_t(l.entry.st.st_size);
@@ -337,7 +337,7 @@ uint16_t DosCreate(const char* path, uint8_t attributes, DosHandle& handle) {
     } else {
         struct stat st {};
         if (lstat(f.hostPath.c_str(), &st) == 0) return kErrAccessDenied;  // a host entry DOS does not see
-        if (int err = f.rewrite.Begin(DriveRoot(f.drive), f.hostPath, true, nullptr, l.dirStat)) return ErrnoToDos(err);
+        if (int err = f.rewrite.Begin(DriveRoot(f.drive), f.hostPath, true, nullptr, l.DirStatIfKnown())) return ErrnoToDos(err);
         f.fresh = true;
         f.mode = (attributes & kAttrRO) ? 0444 : 0644;
     }

@@ -177,17 +177,21 @@ bool SameStamp(const KnownNames& k, const struct stat& st) {
 
 }  // namespace
 
-bool FindEntry(const std::string& hostDir, const Fcb& name, Entry& out, const struct stat* folderStat) {
+bool FindUpperCase(const std::string& hostDir, const Fcb& name, Entry& out) {
     // The all-upper-case host name is the smallest of its case variants, so
     // when it is visible it is the one that counts.
     std::string upper = FcbToString(name);
     struct stat st {};
-    if (lstat((hostDir + "/" + upper).c_str(), &st) == 0 && VisibleEntry(st)) {
-        out.name = name;
-        out.hostName = upper;
-        out.st = st;
-        return true;
-    }
+    if (lstat((hostDir + "/" + upper).c_str(), &st) != 0 || !VisibleEntry(st)) return false;
+    out.name = name;
+    out.hostName = upper;
+    out.st = st;
+    return true;
+}
+
+bool FindEntry(const std::string& hostDir, const Fcb& name, Entry& out, const struct stat* folderStat,
+               bool upperCaseLookedAt) {
+    if (!upperCaseLookedAt && FindUpperCase(hostDir, name, out)) return true;
     // Another case of the name: only its own variants are looked at.
     auto variantsOf = [&](const std::vector<Candidate>& all) {
         auto first = std::find_if(all.begin(), all.end(), [&](const Candidate& c) { return c.name == name; });
@@ -236,6 +240,14 @@ std::string Lookup::Rel() const {
     if (!hasName) return s;
     if (!s.empty()) s += '\\';
     return s + FcbToString(name);
+}
+
+const struct stat& Lookup::DirStat() const {
+    if (!dirKnown_) {
+        if (stat(dirHost.c_str(), &dirStat_) != 0) dirStat_ = {};
+        dirKnown_ = true;
+    }
+    return dirStat_;
 }
 
 std::string Lookup::HostPath() const {
@@ -370,13 +382,23 @@ uint16_t LookupPath(const char* path, Lookup& out) {
     if (dirLength > kMaxDirPath) return kErrPathNotFound;
 
     std::string host;
-    if (uint16_t err = ResolveDirectory(drive, chain, host, out.dirStat)) return err;
+    struct stat dir {};
+    bool root = chain.empty();
+    bool file = out.hasName && out.nameState == NameState::Ok;
+    if (file) out.device = DeviceNamed(out.name);
     out.dirs = std::move(chain);
-    out.dirHost = host;
-    if (out.hasName && out.nameState == NameState::Ok) {
-        out.device = DeviceNamed(out.name);
-        if (out.device == DeviceKind::None) out.found = FindEntry(host, out.name, out.entry, &out.dirStat);
+    if (root && file && out.device == DeviceKind::None) {
+        // A file at the root: when its name is there, so is the drive's
+        // folder; the folder is looked at only when the name is not.
+        out.dirHost = DriveRoot(drive);
+        out.found = FindUpperCase(out.dirHost, out.name, out.entry);
+        if (out.found) return 0;
     }
+    if (uint16_t err = ResolveDirectory(drive, out.dirs, host, dir)) return err;
+    out.SetDirStat(dir);
+    out.dirHost = host;
+    if (file && out.device == DeviceKind::None && !out.found)
+        out.found = FindEntry(host, out.name, out.entry, &out.DirStat(), root);
     return 0;
 }
 

@@ -144,6 +144,7 @@ void RemoveStaleInWorkFolder(const std::string& dir) {
 struct WorkFolder {
     std::string root;
     dev_t dev = 0;
+    bool onRootsDevice = false;  // a sibling there can be renamed into the root
 };
 std::vector<WorkFolder> workFolders;
 
@@ -155,7 +156,9 @@ const WorkFolder* KnownWorkFolder(const std::string& driveRoot) {
     if (lstat(work.c_str(), &st) != 0 && (host::MakeDir(work, 0700) != 0 || lstat(work.c_str(), &st) != 0))
         return nullptr;
     if (!S_ISDIR(st.st_mode)) return nullptr;
-    workFolders.push_back(WorkFolder{driveRoot, st.st_dev});
+    struct stat root {};
+    bool onRootsDevice = stat(driveRoot.c_str(), &root) == 0 && root.st_dev == st.st_dev;
+    workFolders.push_back(WorkFolder{driveRoot, st.st_dev, onRootsDevice});
     return &workFolders.back();
 }
 
@@ -209,14 +212,21 @@ std::string SiblingPath(const std::string& driveRoot, const std::string& hostPat
     std::string base = hostPath.substr(hostPath.rfind('/') + 1);
     std::string work = driveRoot + "/" + kWorkFolder;
     const WorkFolder* w = KnownWorkFolder(driveRoot);
+    std::string folderPath = FolderOf(hostPath);
     struct stat f {};
-    if (w && !folder && lstat(FolderOf(hostPath).c_str(), &f) == 0) folder = &f;
-    if (w && folder && folder->st_dev == w->dev) return work + "/" + name + base;
+    bool sameDevice = false;
+    if (w && folder)
+        sameDevice = folder->st_dev == w->dev;
+    else if (w && folderPath == driveRoot)
+        sameDevice = w->onRootsDevice;
+    else if (w && lstat(folderPath.c_str(), &f) == 0)
+        sameDevice = f.st_dev == w->dev;
+    if (sameDevice) return work + "/" + name + base;
     if (int err = MarkBeside(driveRoot)) {
         errno = err;
         return std::string();
     }
-    return FolderOf(hostPath) + "/" + kSiblingPrefix + name + base;
+    return folderPath + "/" + kSiblingPrefix + name + base;
 }
 
 bool BesideMarked(const std::string& driveRoot) {
@@ -310,11 +320,12 @@ bool ReplaceWith(const std::string& driveRoot, const std::string& target, const 
 // ---- NewVersion --------------------------------------------------------------------
 
 int NewVersion::Begin(const std::string& driveRoot, const std::string& target, bool empty,
-                      const struct stat* existing, const struct stat& folder) {
+                      const struct stat* existing, const struct stat* folder) {
     *this = NewVersion{};
     driveRoot_ = driveRoot;
     target_ = target;
-    folder_ = folder;
+    if (folder) folder_ = *folder;
+    folderKnown_ = folder != nullptr;
     existed_ = existing != nullptr;
     if (existed_) oldSize_ = int64_t(existing->st_size);
     active_ = true;
@@ -409,7 +420,7 @@ int NewVersion::Make() {
 
 // Creates the empty sibling: 0 or an errno.
 int NewVersion::MakeSibling() {
-    fd_ = CreateSibling(driveRoot_, target_, &folder_, O_RDWR, 0600, sibling_);
+    fd_ = CreateSibling(driveRoot_, target_, folderKnown_ ? &folder_ : nullptr, O_RDWR, 0600, sibling_);
     return fd_ >= 0 ? 0 : errno;
 }
 

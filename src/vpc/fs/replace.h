@@ -78,9 +78,10 @@ void RemoveLeftovers(const std::string& driveRoot, bool everywhere, bool prepare
 struct NewVersion {
     // 0, or the errno that stopped opening the file. `existing` is the
     // file's host status when it is there (null for a new file), `folder`
-    // that of the folder holding it, both as the caller's lookup found them.
+    // that of the folder holding it when known, both as the caller's lookup
+    // found them.
     int Begin(const std::string& driveRoot, const std::string& target, bool empty, const struct stat* existing,
-              const struct stat& folder);
+              const struct stat* folder);
     bool Active() const { return active_; }
     bool InMemory() const { return inMemory_; }
 
@@ -110,7 +111,8 @@ private:
     bool existed_ = false;   // the file was there when the rewrite began
     std::string driveRoot_;
     std::string target_;
-    struct stat folder_ {};  // of the folder holding the file
+    struct stat folder_ {};  // of the folder holding the file, when `folderKnown_`
+    bool folderKnown_ = false;
     int64_t oldSize_ = 0;    // the file's size when the rewrite began
     int baseFd_ = -1;        // the file as it was, until the sibling exists (-1 after a create)
     std::string sibling_;

@@ -95,6 +95,8 @@ TEST_F(ListingCache, RemovedAndRemadeDirectories) {
     // A drive whose folder is gone is not ready.
     std::filesystem::rename(Host('C'), Host('C') + "-away");
     EXPECT_EQ(DosFindFirst("C:\\DIR\\*.TXT", 0x37, rec), 152);
+    uint8_t attributes = 0;
+    EXPECT_EQ(DosGetAttributes("C:\\CONFIG.SYS", attributes), 152) << "a name at the root";
     std::filesystem::rename(Host('C') + "-away", Host('C'));
     EXPECT_EQ(Names("C:\\DIR\\*.TXT"), (std::vector<std::string>{"Z.TXT"}));
 }

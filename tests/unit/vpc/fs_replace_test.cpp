@@ -168,6 +168,21 @@ TEST_F(Rewrite, AWriteDoneAgainAfterAFailureIsKept) {
     EXPECT_EQ(Get('C', "RETRY.TXT"), "third");
 }
 
+// A new version is written through its descriptor; the drive's folder
+// gone on the host shows at the close, which keeps the handle for another
+// try.
+TEST_F(Rewrite, ADriveFolderGoneWhileAFileIsWrittenIsNotReadyAtTheClose) {
+    Put('C', "ROOT.TXT", "old");
+    DosHandle h = Open("C:\\ROOT.TXT", kOpenReadWrite);
+    EXPECT_EQ(Write(h, "new"), 3);
+    std::filesystem::rename(Host('C'), Host('C') + "-away");
+    EXPECT_EQ(Write(h, " and more"), 9);
+    EXPECT_EQ(DosClose(h), 152);
+    std::filesystem::rename(Host('C') + "-away", Host('C'));
+    EXPECT_EQ(DosClose(h), 0);
+    EXPECT_EQ(Get('C', "ROOT.TXT"), "new and more");
+}
+
 TEST_F(Rewrite, OnlyATimeSetNeedsNoNewVersion) {
     Put('C', "STAMP.TXT", "same");
     struct stat before {};
