@@ -12,7 +12,9 @@
 // one durable save on this disk (a sibling written and synced, renamed over
 // the file, the folder synced) for a small file and for one of ZORV.EXE's
 // size: the binding chain makes three small saves and three of ZORV.EXE
-// more than the empty one.
+// more than the empty one. The binding chain is printed again less the
+// floor of those extra saves, which weighs the virtual PC and ZORV apart from
+// the disk.
 // Each chain runs on a PC of its own, made from the template and switched
 // on once before (as any PC but a new one is). The kinds of run take turns;
 // every figure is a median, and each ratio is also given as the median and
@@ -236,15 +238,21 @@ int main(int argc, char** argv) {
     }
 
     double f = Median(floorStart);
+    const double extraSaves = 3 * Median(smallSave) + 3 * Median(exeSave);
     std::printf("medians of %d rounds, real time from start to end of the host process\n", rounds);
     std::printf("  one durable save on this disk: %.2f ms for 200 bytes, %.2f ms for %lld bytes (ZORV.EXE's size);\n"
                 "  the binding chain's saves beyond the empty chain's (3 and 3 of them): %.2f ms\n",
-                Median(smallSave), Median(exeSave), (long long)exe.st_size,
-                3 * Median(smallSave) + 3 * Median(exeSave));
+                Median(smallSave), Median(exeSave), (long long)exe.st_size, extraSaves);
     for (const Build& b : builds) {
         std::printf("  %s\n", b.bin.c_str());
         Line("1. binding chain ZORV /H-D /C-DIR^", Median(b.bindingChain), "empty-program chain", Median(b.emptyChain),
              1.15);
+        // What the chain costs beside its saves: the same chain with the disk's floor of
+        // the saves it makes beyond the empty one taken out, for the reader to weigh
+        // the virtual PC and ZORV apart from the disk (a figure, not a goal).
+        std::printf("    %-34s %7.2f ms   %-24s %7.2f ms   ratio %5.2f\n", "   less its extra saves' floor",
+                    Median(b.bindingChain) - extraSaves, "empty-program chain", Median(b.emptyChain),
+                    (Median(b.bindingChain) - extraSaves) / Median(b.emptyChain));
         Line("2. empty-program chain", Median(b.emptyChain), "3 static empty starts", 3 * f, 2.00);
         Line("3. zorvpc run PC -- ''", Median(b.boot), "1 static empty start", f, 2.00);
         Pairs("1. binding / empty chain", b.bindingRatio);
