@@ -205,10 +205,11 @@ int MarkBeside(const std::string& driveRoot) {
 }  // namespace
 
 std::string SiblingPath(const std::string& driveRoot, const std::string& hostPath, const struct stat* folder) {
-    static const int pid = int(getpid());
     static unsigned counter = 0;
     char name[48];
-    std::snprintf(name, sizeof name, "%d-%u-", pid, ++counter);
+    // The process's own number, asked each time: a secondary command
+    // interpreter is a fork that goes on with its parent's counter.
+    std::snprintf(name, sizeof name, "%d-%u-", int(getpid()), ++counter);
     std::string base = hostPath.substr(hostPath.rfind('/') + 1);
     std::string work = driveRoot + "/" + kWorkFolder;
     const WorkFolder* w = KnownWorkFolder(driveRoot);
