@@ -37,12 +37,16 @@ Versions Read(const scenario::Pc& pc) {
     return v;
 }
 
-// Every host file and folder under the PC's drives, as paths below it.
+// Every host file and folder under the PC's drives, as paths below it. A
+// drive's work folder stays once a save made it: the folder itself is left
+// out, anything in it is not.
 std::set<std::string> HostEntries(const scenario::Pc& pc) {
     std::set<std::string> out;
     std::string root = pc.dir + "/drives";
     for (auto& e : std::filesystem::recursive_directory_iterator(root))
-        out.insert(e.path().string().substr(root.size()));
+        if (!(e.is_directory() && e.path().filename() == ".zorvpc-new" &&
+              e.path().parent_path().parent_path() == root))
+            out.insert(e.path().string().substr(root.size()));
     return out;
 }
 

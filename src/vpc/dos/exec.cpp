@@ -39,6 +39,9 @@ namespace vpc {
 
 namespace {
 
+// A read the host refuses: DOS's read fault.
+constexpr uint16_t kReadFault = 161;
+
 // This process is a fork of its parent (a secondary command interpreter):
 // it ends without running the parent's exit handlers.
 bool forkedChild = false;
@@ -138,17 +141,10 @@ std::vector<std::string> ProgramEnvironment(uint16_t psp) {
     return env;
 }
 
-uint16_t RunHostExecutable(const std::string& path, const std::string& hostPath, const std::string& tail,
-                           uint8_t& exitCode) {
-    if (M().inProcess) return 5;  // a test PC has no image a child could attach to
-    int fd = open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return 2;
-    struct stat st {};
-    if (fstat(fd, &st) == 0 && !(st.st_mode & S_IXUSR))
-        fs::host::ChangeMode(fd, st.st_mode | S_IXUSR | S_IXGRP | S_IXOTH, hostPath);
-    uint32_t kb = StatedProgramKb(fd);
-    close(fd);
-
+// Starts the host executable `hostPath`, which states a program block of
+// `kb` KB (0: none).
+uint16_t RunHostExecutable(const std::string& path, const std::string& hostPath, uint32_t kb,
+                           const std::string& tail, uint8_t& exitCode) {
     uint16_t psp = 0, env = 0;
     uint32_t paragraphs = (kb ? kb : kDefaultProgramKb) * 64;
     if (CreateProgramBlocks(path, tail, OwnPsp(), DosOwnEnvironmentSegment(), paragraphs, psp, env) != 0) return 8;
@@ -286,19 +282,33 @@ uint16_t ExecProgram(const std::string& path, const std::string& tailIn, bool hi
     std::string full = where.dosPath;
     std::string tail = tailIn.size() > size_t(kMaxTail) ? tailIn.substr(0, kMaxTail) : tailIn;
 
-    DosHandle handle = 0;
-    err = DosOpen(full.c_str(), kOpenRead, handle);
+    // The file's first page, read once, tells a host executable (and the
+    // program size it states) from a placeholder program.
+    int fd = -1;
+    err = OpenToLoad(where, fd);
     if (err) return err;
-    char head[64] = {};
-    uint16_t got = 0;
-    err = DosRead(handle, head, sizeof head, got);
-    DosClose(handle);
-    if (err) return err;
-
+    uint8_t head[4096];
+    ssize_t got = -1;
+    do got = pread(fd, head, sizeof head, 0);
+    while (got < 0 && errno == EINTR);
+    if (got < 0) {
+        close(fd);
+        return kReadFault;
+    }
     if (got >= 4 && std::memcmp(head, "\x7F" "ELF", 4) == 0) {
-        err = RunHostExecutable(full, where.hostPath, tail, exitCode);
+        if (M().inProcess) {
+            close(fd);
+            return 5;  // a test PC has no image a child could attach to
+        }
+        struct stat st {};
+        if (fstat(fd, &st) == 0 && !(st.st_mode & S_IXUSR))
+            fs::host::ChangeMode(fd, st.st_mode | S_IXUSR | S_IXGRP | S_IXOTH, where.hostPath);
+        uint32_t kb = StatedProgramKb(fd, head, size_t(got));
+        close(fd);
+        err = RunHostExecutable(full, where.hostPath, kb, tail, exitCode);
     } else {
-        std::string name = PlaceholderName(head, got);
+        close(fd);
+        std::string name = PlaceholderName(reinterpret_cast<const char*>(head), uint16_t(got < 64 ? got : 64));
         if (name.empty()) return 11;
         err = RunPlaceholder(name, full, tail, high, exitCode);
     }

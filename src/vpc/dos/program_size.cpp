@@ -18,9 +18,21 @@ constexpr char kNoteOwner[] = "ZVPC";
 // note segment larger than this is not ours.
 constexpr size_t kMaxRead = 4096;
 
-bool ReadAt(int fd, uint64_t offset, void* buffer, size_t count) {
-    return pread(fd, buffer, count, off_t(offset)) == ssize_t(count);
-}
+// The file's bytes at `offset`: from its start read before when they lie
+// there, else from the file.
+struct Source {
+    int fd;
+    const uint8_t* start;
+    size_t length;
+
+    bool ReadAt(uint64_t offset, void* buffer, size_t count) const {
+        if (start && offset <= length && count <= length - offset) {
+            std::memcpy(buffer, start + offset, count);
+            return true;
+        }
+        return pread(fd, buffer, count, off_t(offset)) == ssize_t(count);
+    }
+};
 
 size_t Aligned4(size_t n) { return (n + 3) & ~size_t(3); }
 
@@ -46,20 +58,21 @@ uint32_t SizeInNotes(const uint8_t* notes, size_t length) {
 
 }  // namespace
 
-uint32_t StatedProgramKb(int fd) {
+uint32_t StatedProgramKb(int fd, const uint8_t* start, size_t length) {
+    const Source file{fd, start, length};
     Elf64_Ehdr elf;
-    if (!ReadAt(fd, 0, &elf, sizeof elf) || std::memcmp(elf.e_ident, ELFMAG, SELFMAG) != 0 ||
+    if (!file.ReadAt(0, &elf, sizeof elf) || std::memcmp(elf.e_ident, ELFMAG, SELFMAG) != 0 ||
         elf.e_ident[EI_CLASS] != ELFCLASS64 || elf.e_phentsize != sizeof(Elf64_Phdr))
         return 0;
     size_t headersLength = size_t(elf.e_phnum) * sizeof(Elf64_Phdr);
     if (headersLength == 0 || headersLength > kMaxRead) return 0;
     Elf64_Phdr headers[kMaxRead / sizeof(Elf64_Phdr)];
-    if (!ReadAt(fd, elf.e_phoff, headers, headersLength)) return 0;
+    if (!file.ReadAt(elf.e_phoff, headers, headersLength)) return 0;
     for (size_t i = 0; i < elf.e_phnum; ++i) {
         const Elf64_Phdr& h = headers[i];
         if (h.p_type != PT_NOTE || h.p_filesz == 0 || h.p_filesz > kMaxRead) continue;
         uint8_t notes[kMaxRead];
-        if (!ReadAt(fd, h.p_offset, notes, size_t(h.p_filesz))) continue;
+        if (!file.ReadAt(h.p_offset, notes, size_t(h.p_filesz))) continue;
         if (uint32_t kb = SizeInNotes(notes, size_t(h.p_filesz))) return kb;
     }
     return 0;

@@ -11,6 +11,7 @@
 // bytes to find it, however large the executable. Sizes run from 5 to 640 KB.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #define ZVPC_PROGRAM_SIZE_KB(kb)                                                        \
@@ -26,7 +27,8 @@
 namespace vpc {
 
 // The size the executable open on `fd` states, in KB; 0 when it states
-// none (or is no ELF file).
-uint32_t StatedProgramKb(int fd);
+// none (or is no ELF file). `start`, when given, holds the file's first
+// `length` bytes, read already: what lies there is not read again.
+uint32_t StatedProgramKb(int fd, const uint8_t* start = nullptr, size_t length = 0);
 
 }  // namespace vpc

@@ -99,6 +99,12 @@ struct ResolvedPath {
 // be a DOS file name (wildcards included).
 uint16_t ResolvePath(const char* path, ResolvedPath& out);
 
+// Opens the file `where` names (an existing file ResolvePath found) for
+// reading its contents on the host, as DOS EXEC loads a program: 0 with
+// the host descriptor in `fd`, or the DOS error a read would give (the
+// drive's read fault).
+uint16_t OpenToLoad(const ResolvedPath& where, int& fd);
+
 // Closes every file of this process, as DOS does when a program ends: new
 // files are kept, rewrites of existing files are given up, leaving those
 // files as they were. Also installed as the process-end hook of

@@ -50,6 +50,24 @@ uint16_t DriveReady(uint8_t drive) {
 
 bool WriteProtected(uint8_t drive) { return Runtime(drive).writeProtected != 0; }
 
+bool DatedFolder(const std::string& hostFolder) {
+    if (!IsAttached()) return true;
+    bool root = false, inside = false;
+    auto consider = [&](const char* dir) {
+        size_t n = strnlen(dir, sizeof DriveConfig::hostDir);
+        while (n > 1 && dir[n - 1] == '/') --n;
+        if (n == 0) return;
+        if (hostFolder.size() == n && hostFolder.compare(0, n, dir, n) == 0)
+            root = true;
+        else if (hostFolder.size() > n && hostFolder[n] == '/' && hostFolder.compare(0, n, dir, n) == 0)
+            inside = true;
+    };
+    for (uint8_t d = 0; d < 26; ++d)
+        if (DriveExists(d)) consider(Config(d).hostDir);
+    for (uint8_t k = 0; k < P().machine.disketteCount && k < kFsDiskettes; ++k) consider(P().machine.diskettes[k].hostDir);
+    return inside || !root;
+}
+
 int64_t ConfiguredFree(uint8_t drive) { return Runtime(drive).freeBytes; }
 
 namespace {
@@ -451,7 +469,8 @@ void InitFs() {
         // this version before (a test's PC in this process always).
         std::string root = fs::DriveRoot(d), pc = P().pcDir;
         bool own = !pc.empty() && root.compare(0, pc.size() + 1, pc + "/") == 0;
-        fs::RemoveLeftovers(root, own && (!M().savedWhole || fs::BesideMarked(root)));
+        fs::RemoveLeftovers(root, own && (!M().savedWhole || fs::BesideMarked(root)),
+                            c.kind == DriveKind::Hard && !rt.writeProtected && !rt.notReady);
     }
     for (uint8_t k = 0; k < P().machine.disketteCount && k < kFsDiskettes; ++k) {
         const DisketteConfig& c = P().machine.diskettes[k];

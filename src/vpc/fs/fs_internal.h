@@ -75,7 +75,9 @@ bool SetHostPathTime(const std::string& hostPath, uint32_t packed);
 // A DOS directory keeps its date and time while entries come and go in it
 // (DIR shows the time it was made); a host folder's modification time
 // changes with every entry. FolderTimeKeeper holds the time of the folder
-// that contains `hostPath` across a change of that folder's entries.
+// that contains `hostPath` across a change of that folder's entries. A
+// drive's root has no date that DOS shows: its time is left to the host,
+// unless the folder is also a directory inside another drive's folder.
 class FolderTimeKeeper {
 public:
     explicit FolderTimeKeeper(const std::string& hostPath);
@@ -99,6 +101,9 @@ uint16_t DriveReady(uint8_t drive);              // 0, 15, 152
 // the folder anyway (and call DriveReady when that fails).
 uint16_t DriveStateReady(uint8_t drive);
 bool WriteProtected(uint8_t drive);
+// Whether `hostFolder` is a directory DOS shows a date for: not the root
+// of a drive or diskette, or one that is also a folder inside another's.
+bool DatedFolder(const std::string& hostFolder);
 std::string DriveRoot(uint8_t drive);            // host folder, no trailing slash
 // The named diskette that is a diskette drive's current one; null for a
 // hard drive and for a drive's own folder of an in-process test PC.
@@ -144,8 +149,14 @@ bool ListDirectory(const std::string& hostDir, std::vector<Entry>& out);
 // DOS does not see at all (the stand-in's own files among them).
 bool ListFolders(const std::string& hostDir, std::vector<std::string>& out,
                  std::vector<std::string>* unseen = nullptr);
-// The visible entry called `name` in `hostDir`.
-bool FindEntry(const std::string& hostDir, const Fcb& name, Entry& out);
+// The visible entry called `name` in `hostDir`; `folder`, when given, is
+// the folder's host status as just read (a name that is not there then
+// needs no new listing of a folder that has not changed);
+// `upperCaseLookedAt`: FindUpperCase found nothing just before.
+bool FindEntry(const std::string& hostDir, const Fcb& name, Entry& out, const struct stat* folder = nullptr,
+               bool upperCaseLookedAt = false);
+// The entry whose host name is `name` in upper case, when it is visible.
+bool FindUpperCase(const std::string& hostDir, const Fcb& name, Entry& out);
 
 struct Lookup {
     uint8_t drive = 0;
@@ -157,11 +168,24 @@ struct Lookup {
     bool found = false;           // an entry called `name` exists (never with wildcards)
     DeviceKind device = DeviceKind::None;  // the name is a device's (then never found)
     Entry entry;
-    struct stat dirStat {};       // the directory's own host status, as the lookup found it
+
+    // The directory's own host status, as the lookup found it. A file found
+    // at a drive's root needs no look at the root: it is read when first
+    // asked for.
+    const struct stat& DirStat() const;
+    const struct stat* DirStatIfKnown() const { return dirKnown_ ? &dirStat_ : nullptr; }
+    void SetDirStat(const struct stat& st) {
+        dirStat_ = st;
+        dirKnown_ = true;
+    }
 
     std::string DirRel() const;   // "ZORV\CONFIG", "" for the root
     std::string Rel() const;      // DirRel plus the name
     std::string HostPath() const; // of the found entry, or for a new one
+
+private:
+    mutable struct stat dirStat_ {};
+    mutable bool dirKnown_ = false;
 };
 
 // Parses and resolves `path`: 0, 15 invalid drive, 152 not ready, 3 when the

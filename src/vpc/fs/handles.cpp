@@ -12,6 +12,7 @@
 
 #include "platform/bios.h"
 #include "platform/dos.h"
+#include "vpc/bios/clock.h"
 #include "vpc/bios/console.h"
 #include "vpc/fs/fs_internal.h"
 #include "vpc/fs/hostops.h"
@@ -90,16 +91,6 @@ void Install(int slot, OpenFile&& f) {
 
 bool ReadOnlyFile(const struct stat& st) { return !(st.st_mode & S_IWUSR); }
 
-// A file that a running process executes cannot be written in place.
-bool Busy(const std::string& hostPath) {
-    int fd = open(hostPath.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd >= 0) {
-        close(fd);
-        return false;
-    }
-    return errno == ETXTBSY;
-}
-
 int64_t SizeOf(const OpenFile& f) {
     if (f.rewrite.Active()) return f.rewrite.Size();
     struct stat st {};
@@ -130,18 +121,26 @@ bool Keeps(const OpenFile& f, Ending how) {
 }
 
 // Puts the new version of `f` in its place: 0 or a DOS error.
+// The drive's folder is looked at only when the host refuses: a folder
+// that is gone means a drive that is not ready.
 uint16_t PutNewVersion(OpenFile& f) {
-    if (uint16_t err = DriveReady(f.drive)) return err;
+    if (uint16_t err = DriveStateReady(f.drive)) return err;
     if (WriteProtected(f.drive)) return kErrWriteProtected;
     timespec times[2];
     HostTimes(f.timeSet ? f.setTime : f.written ? DosNowPacked() : f.openedTime, times);
+    int err = 0;
     if (!f.written) {
         // Only the date and time change: no new version is needed.
-        f.rewrite.Discard();
-        return host::SetTimesAt(f.hostPath, times) == 0 ? 0 : ErrnoToDos(errno);
+        if (host::SetTimesAt(f.hostPath, times) != 0)
+            err = errno;
+        else
+            f.rewrite.Discard();
+    } else {
+        err = f.rewrite.Commit(f.mode, times);
     }
-    int err = f.rewrite.Commit(f.mode, times);
-    return err == 0 ? 0 : ErrnoToDos(err);
+    if (err == 0) return 0;
+    if (uint16_t notReady = DriveReady(f.drive)) return notReady;
+    return ErrnoToDos(err);
 }
 
 // Ends an open file. Returns 0, or the DOS error that kept a new version
@@ -225,11 +224,7 @@ uint16_t ReadConsole(uint8_t* out, uint16_t count, uint16_t& done) {
 uint16_t ReadClock(uint8_t* out, uint16_t count, uint32_t& position, uint16_t& done) {
     DosDate d = DosGetDate();
     DosTime t = DosGetTime();
-    tm day{};
-    day.tm_year = d.year - 1900;
-    day.tm_mon = d.month - 1;
-    day.tm_mday = d.day;
-    uint32_t days = uint32_t((timegm(&day) - 315532800) / 86400);  // 315532800: 1980-01-01 in Unix time
+    uint32_t days = vpc::DayNumberOf(d.year, d.month, d.day);
     const uint8_t record[6] = {uint8_t(days), uint8_t(days >> 8), t.minutes, t.hours, t.hundredths, t.seconds};
     done = 0;
     while (done < count && position < sizeof record) out[done++] = record[position++];
@@ -271,7 +266,8 @@ OpenFile NewFile(const Lookup& l, uint8_t access) {
 
 // Prepares `f` to rewrite the existing file `l` found: `empty` for a create.
 uint16_t BeginRewrite(OpenFile& f, const Lookup& l, bool empty) {
-    if (int err = f.rewrite.Begin(DriveRoot(f.drive), f.hostPath, empty, Busy(f.hostPath))) return ErrnoToDos(err);
+    if (int err = f.rewrite.Begin(DriveRoot(f.drive), f.hostPath, empty, &l.entry.st, l.DirStatIfKnown()))
+        return ErrnoToDos(err);
     f.mode = l.entry.st.st_mode & 07777;
     f.countedSize = int64_t(l.entry.st.st_size);
     f.openedTime = PackDosTime(l.entry.st.st_mtime);
@@ -341,7 +337,7 @@ uint16_t DosCreate(const char* path, uint8_t attributes, DosHandle& handle) {
     } else {
         struct stat st {};
         if (lstat(f.hostPath.c_str(), &st) == 0) return kErrAccessDenied;  // a host entry DOS does not see
-        if (int err = f.rewrite.Begin(DriveRoot(f.drive), f.hostPath, true, false)) return ErrnoToDos(err);
+        if (int err = f.rewrite.Begin(DriveRoot(f.drive), f.hostPath, true, nullptr, l.DirStatIfKnown())) return ErrnoToDos(err);
         f.fresh = true;
         f.mode = (attributes & kAttrRO) ? 0444 : 0644;
     }
@@ -376,17 +372,39 @@ uint16_t DosOpen(const char* path, DosOpenMode mode, DosHandle& handle) {
     return 0;
 }
 
+namespace vpc {
+
+uint16_t OpenToLoad(const ResolvedPath& where, int& fd) {
+    fd = -1;
+    if (uint16_t err = DriveStateReady(where.drive)) return err;
+    if (uint8_t fault = Runtime(where.drive).readError) return fault;
+    fd = open(where.hostPath.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    return fd < 0 ? ErrnoToDos(errno) : 0;
+}
+
+}  // namespace vpc
+
+namespace {
+
+// The end of a handle that wrote (or set a time) changes the drive; one
+// that only read changes nothing the file layer remembers.
+void NoteEndOf(const OpenFile& f) {
+    if (f.kind == Kind::File && (f.rewrite.Active() || f.timeSet || f.written)) NoteFsChange();
+}
+
+}  // namespace
+
 uint16_t DosClose(DosHandle handle) {
-    NoteFsChange();
     OpenFile* f = Get(handle);
     if (!f) return kErrInvalidHandle;
+    NoteEndOf(*f);
     return Finish(*f, Ending::Close);
 }
 
 uint16_t DosAbandon(DosHandle handle) {
-    NoteFsChange();
     OpenFile* f = Get(handle);
     if (!f) return kErrInvalidHandle;
+    NoteEndOf(*f);
     return Finish(*f, Ending::Abandon);
 }
 
@@ -406,22 +424,15 @@ uint16_t DosRead(DosHandle handle, void* buffer, uint16_t count, uint16_t& done)
     // drive's folder.
     if (uint16_t err = DriveStateReady(f->drive)) return err;
     if (uint8_t fault = Runtime(f->drive).readError) return fault;
-    uint32_t got = 0;
-    while (got < count) {
-        off_t at = off_t(f->position) + got;
-        ssize_t n = f->rewrite.Active() ? f->rewrite.Read(out + got, count - got, at)
-                                        : pread(f->fd, out + got, count - got, at);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            f->position += got;
-            done = uint16_t(got);
-            return kErrReadFault;
-        }
-        if (n == 0) break;
-        got += uint32_t(n);
-    }
-    f->position += got;
-    done = uint16_t(got);
+    // One host read: a read of a file comes back short only at its end.
+    ssize_t n = 0;
+    do {
+        n = f->rewrite.Active() ? f->rewrite.Read(out, count, off_t(f->position))
+                                : pread(f->fd, out, count, off_t(f->position));
+    } while (n < 0 && errno == EINTR);
+    if (n < 0) return kErrReadFault;
+    f->position += uint32_t(n);
+    done = uint16_t(n);
     return 0;
 }
 
@@ -446,7 +457,10 @@ uint16_t DosWrite(DosHandle handle, const void* buffer, uint16_t count, uint16_t
         return 0;
     }
     int64_t pos = int64_t(f->position);
-    if (uint16_t err = DriveReady(f->drive)) {
+    // The new version is written through its descriptor: the drive's state
+    // decides, without a look at its folder (the close looks when the host
+    // refuses to put the file in place).
+    if (uint16_t err = DriveStateReady(f->drive)) {
         Missed(*f, pos);
         return err;
     }

@@ -143,27 +143,61 @@ Fcb DotFcb(int dots) {
     return f;
 }
 
+namespace {
+
+// Civil dates in the proleptic Gregorian calendar, by arithmetic: the C
+// library's gmtime_r and timegm would read the host's time zone file
+// first, once in every program that packs a file time.
+constexpr int64_t kSecondsPerDay = 86400;
+
+int64_t FloorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+
+// Days since 1970-01-01 of a date; months outside 1 to 12 count on into
+// the years around, as timegm counts them.
+int64_t DaysFromCivil(int64_t year, int64_t month, int64_t day) {
+    year += FloorDiv(month - 1, 12);
+    month = month - 1 - FloorDiv(month - 1, 12) * 12 + 1;
+    year -= month <= 2;
+    int64_t era = FloorDiv(year, 400);
+    int64_t yoe = year - era * 400;
+    int64_t doy = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+    int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468;
+}
+
+struct Civil {
+    int64_t year;
+    int month, day;
+};
+
+Civil CivilFromDays(int64_t days) {
+    days += 719468;
+    int64_t era = FloorDiv(days, 146097);
+    int64_t doe = days - era * 146097;
+    int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    int64_t mp = (5 * doy + 2) / 153;
+    int month = int(mp < 10 ? mp + 3 : mp - 9);
+    return Civil{yoe + era * 400 + (month <= 2), month, int(doy - (153 * mp + 2) / 5 + 1)};
+}
+
+}  // namespace
+
 uint32_t PackDosTime(time_t t) {
-    tm u{};
-    gmtime_r(&t, &u);
-    int year = u.tm_year + 1900;
-    if (year < 1980) return (1u << 5 | 1u) << 16;  // 1980-01-01 00:00:00
-    if (year > 2107) return uint32_t((127u << 9 | 12u << 5 | 31u) << 16) | (23u << 11 | 59u << 5 | 29u);
-    uint32_t date = uint32_t((year - 1980) << 9 | (u.tm_mon + 1) << 5 | u.tm_mday);
-    uint32_t time = uint32_t(u.tm_hour << 11 | u.tm_min << 5 | u.tm_sec / 2);
+    int64_t days = FloorDiv(int64_t(t), kSecondsPerDay);
+    int64_t seconds = int64_t(t) - days * kSecondsPerDay;
+    Civil c = CivilFromDays(days);
+    if (c.year < 1980) return (1u << 5 | 1u) << 16;  // 1980-01-01 00:00:00
+    if (c.year > 2107) return uint32_t((127u << 9 | 12u << 5 | 31u) << 16) | (23u << 11 | 59u << 5 | 29u);
+    uint32_t date = uint32_t((c.year - 1980) << 9 | c.month << 5 | c.day);
+    uint32_t time = uint32_t(seconds / 3600 << 11 | seconds / 60 % 60 << 5 | seconds % 60 / 2);
     return date << 16 | time;
 }
 
 time_t UnpackDosTime(uint32_t packed) {
     uint16_t date = uint16_t(packed >> 16), time = uint16_t(packed);
-    tm u{};
-    u.tm_year = 80 + (date >> 9);
-    u.tm_mon = ((date >> 5) & 15) - 1;
-    u.tm_mday = date & 31;
-    u.tm_hour = time >> 11;
-    u.tm_min = (time >> 5) & 63;
-    u.tm_sec = (time & 31) * 2;
-    return timegm(&u);
+    int64_t days = DaysFromCivil(1980 + (date >> 9), (date >> 5) & 15, date & 31);
+    return time_t(days * kSecondsPerDay + (time >> 11) * 3600 + ((time >> 5) & 63) * 60 + (time & 31) * 2);
 }
 
 uint32_t DosNowPacked() {
@@ -195,6 +229,7 @@ FolderTimeKeeper::FolderTimeKeeper(const std::string& hostPath) {
     size_t slash = hostPath.rfind('/');
     if (slash == std::string::npos || slash == 0) return;
     folder_ = hostPath.substr(0, slash);
+    if (!DatedFolder(folder_)) return;
     struct stat st {};
     if (lstat(folder_.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return;
     times_[0] = st.st_atim;

@@ -153,24 +153,75 @@ bool ListFolders(const std::string& hostDir, std::vector<std::string>& out, std:
     return true;
 }
 
-bool FindEntry(const std::string& hostDir, const Fcb& name, Entry& out) {
+namespace {
+
+// The names of folders listed for a name not found in upper case (a PATH
+// search asks for NAME.COM, NAME.EXE and NAME.BAT in every folder), with the
+// folder's status when they were read: its change and modification times
+// change with every entry that comes or goes, so an unchanged folder needs
+// no new listing.
+struct KnownNames {
+    dev_t dev = 0;
+    ino_t ino = 0;
+    timespec ctime{}, mtime{};
+    std::vector<Candidate> names;
+};
+std::unordered_map<std::string, KnownNames> knownNames;
+constexpr size_t kKnownNamesLimit = 256;
+
+bool SameStamp(const KnownNames& k, const struct stat& st) {
+    return k.dev == st.st_dev && k.ino == st.st_ino && k.ctime.tv_sec == st.st_ctim.tv_sec &&
+           k.ctime.tv_nsec == st.st_ctim.tv_nsec && k.mtime.tv_sec == st.st_mtim.tv_sec &&
+           k.mtime.tv_nsec == st.st_mtim.tv_nsec;
+}
+
+}  // namespace
+
+bool FindUpperCase(const std::string& hostDir, const Fcb& name, Entry& out) {
     // The all-upper-case host name is the smallest of its case variants, so
     // when it is visible it is the one that counts.
     std::string upper = FcbToString(name);
     struct stat st {};
-    if (lstat((hostDir + "/" + upper).c_str(), &st) == 0 && VisibleEntry(st)) {
-        out.name = name;
-        out.hostName = upper;
-        out.st = st;
-        return true;
-    }
+    if (lstat((hostDir + "/" + upper).c_str(), &st) != 0 || !VisibleEntry(st)) return false;
+    out.name = name;
+    out.hostName = upper;
+    out.st = st;
+    return true;
+}
+
+bool FindEntry(const std::string& hostDir, const Fcb& name, Entry& out, const struct stat* folderStat,
+               bool upperCaseLookedAt) {
+    if (!upperCaseLookedAt && FindUpperCase(hostDir, name, out)) return true;
     // Another case of the name: only its own variants are looked at.
+    auto variantsOf = [&](const std::vector<Candidate>& all) {
+        auto first = std::find_if(all.begin(), all.end(), [&](const Candidate& c) { return c.name == name; });
+        auto last = std::find_if(first, all.end(), [&](const Candidate& c) { return c.name != name; });
+        return std::make_pair(all.data() + (first - all.begin()), all.data() + (last - all.begin()));
+    };
+    if (folderStat) {
+        auto known = knownNames.find(hostDir);
+        if (known != knownNames.end() && SameStamp(known->second, *folderStat)) {
+            auto [first, last] = variantsOf(known->second.names);
+            if (first == last) return false;
+            Folder folder(hostDir);
+            return FirstVisible(folder.Fd(), first, last, out);
+        }
+    }
     Folder folder(hostDir);
     std::vector<Candidate> all;
     if (!Candidates(folder, all)) return false;
-    auto first = std::find_if(all.begin(), all.end(), [&](const Candidate& c) { return c.name == name; });
-    auto last = std::find_if(first, all.end(), [&](const Candidate& c) { return c.name != name; });
-    return FirstVisible(folder.Fd(), all.data() + (first - all.begin()), all.data() + (last - all.begin()), out);
+    auto [first, last] = variantsOf(all);
+    bool found = FirstVisible(folder.Fd(), first, last, out);
+    if (folderStat) {
+        if (knownNames.size() >= kKnownNamesLimit) knownNames.clear();
+        KnownNames& k = knownNames[hostDir];
+        k.dev = folderStat->st_dev;
+        k.ino = folderStat->st_ino;
+        k.ctime = folderStat->st_ctim;
+        k.mtime = folderStat->st_mtim;
+        k.names = std::move(all);
+    }
+    return found;
 }
 
 std::string JoinRel(const std::vector<Fcb>& dirs) {
@@ -189,6 +240,14 @@ std::string Lookup::Rel() const {
     if (!hasName) return s;
     if (!s.empty()) s += '\\';
     return s + FcbToString(name);
+}
+
+const struct stat& Lookup::DirStat() const {
+    if (!dirKnown_) {
+        if (stat(dirHost.c_str(), &dirStat_) != 0) dirStat_ = {};
+        dirKnown_ = true;
+    }
+    return dirStat_;
 }
 
 std::string Lookup::HostPath() const {
@@ -236,7 +295,7 @@ uint16_t ResolveDirectory(uint8_t drive, const std::vector<Fcb>& chain, std::str
     }
     for (size_t i = from; i < chain.size(); ++i) {
         Entry e;
-        if (FindEntry(host, chain[i], e) && e.IsDirectory()) {
+        if (FindEntry(host, chain[i], e, i > from ? &st : nullptr) && e.IsDirectory()) {
             host += "/" + e.hostName;
             st = e.st;
             continue;
@@ -323,13 +382,23 @@ uint16_t LookupPath(const char* path, Lookup& out) {
     if (dirLength > kMaxDirPath) return kErrPathNotFound;
 
     std::string host;
-    if (uint16_t err = ResolveDirectory(drive, chain, host, out.dirStat)) return err;
+    struct stat dir {};
+    bool root = chain.empty();
+    bool file = out.hasName && out.nameState == NameState::Ok;
+    if (file) out.device = DeviceNamed(out.name);
     out.dirs = std::move(chain);
-    out.dirHost = host;
-    if (out.hasName && out.nameState == NameState::Ok) {
-        out.device = DeviceNamed(out.name);
-        if (out.device == DeviceKind::None) out.found = FindEntry(host, out.name, out.entry);
+    if (root && file && out.device == DeviceKind::None) {
+        // A file at the root: when its name is there, so is the drive's
+        // folder; the folder is looked at only when the name is not.
+        out.dirHost = DriveRoot(drive);
+        out.found = FindUpperCase(out.dirHost, out.name, out.entry);
+        if (out.found) return 0;
     }
+    if (uint16_t err = ResolveDirectory(drive, out.dirs, host, dir)) return err;
+    out.SetDirStat(dir);
+    out.dirHost = host;
+    if (file && out.device == DeviceKind::None && !out.found)
+        out.found = FindEntry(host, out.name, out.entry, &out.DirStat(), root);
     return 0;
 }
 

@@ -126,16 +126,45 @@ Swept RemoveStaleOf(const std::string& dir, const std::vector<std::string>& name
     return swept;
 }
 
-// Removes the stale siblings in the work folder `dir`; whether it is empty
-// after (one listing tells both).
-bool RemoveStaleInWorkFolder(const std::string& dir) {
+// Removes the stale siblings in the work folder `dir`.
+void RemoveStaleInWorkFolder(const std::string& dir) {
     std::vector<std::string> names;
     DIR* d = opendir(dir.c_str());
-    if (!d) return false;
+    if (!d) return;
     while (dirent* e = readdir(d))
         if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) names.push_back(e->d_name);
     closedir(d);
-    return RemoveStaleOf(dir, names, "", false).removed == names.size();
+    RemoveStaleOf(dir, names, "", false);
+}
+
+// The work folders this process has seen or made, by drive root, with the
+// device they lie on (a sibling goes there when its file's folder is on
+// the same one). One removed behind the process's back is forgotten when a
+// sibling cannot be made in it (ForgetWorkFolder).
+struct WorkFolder {
+    std::string root;
+    dev_t dev = 0;
+    bool onRootsDevice = false;  // a sibling there can be renamed into the root
+};
+std::vector<WorkFolder> workFolders;
+
+const WorkFolder* KnownWorkFolder(const std::string& driveRoot) {
+    for (const WorkFolder& w : workFolders)
+        if (w.root == driveRoot) return &w;
+    std::string work = driveRoot + "/" + kWorkFolder;
+    struct stat st {};
+    if (lstat(work.c_str(), &st) != 0 && (host::MakeDir(work, 0700) != 0 || lstat(work.c_str(), &st) != 0))
+        return nullptr;
+    if (!S_ISDIR(st.st_mode)) return nullptr;
+    struct stat root {};
+    bool onRootsDevice = stat(driveRoot.c_str(), &root) == 0 && root.st_dev == st.st_dev;
+    workFolders.push_back(WorkFolder{driveRoot, st.st_dev, onRootsDevice});
+    return &workFolders.back();
+}
+
+void ForgetWorkFolder(const std::string& driveRoot) {
+    for (size_t i = 0; i < workFolders.size(); ++i)
+        if (workFolders[i].root == driveRoot) workFolders.erase(workFolders.begin() + long(i--));
 }
 
 // One listing per folder: the siblings are among the names DOS does not
@@ -175,20 +204,30 @@ int MarkBeside(const std::string& driveRoot) {
 
 }  // namespace
 
-std::string SiblingPath(const std::string& driveRoot, const std::string& hostPath) {
+std::string SiblingPath(const std::string& driveRoot, const std::string& hostPath, const struct stat* folder) {
     static unsigned counter = 0;
     char name[48];
+    // The process's own number, asked each time: a secondary command
+    // interpreter is a fork that goes on with its parent's counter.
     std::snprintf(name, sizeof name, "%d-%u-", int(getpid()), ++counter);
-    std::string folder = FolderOf(hostPath), base = hostPath.substr(hostPath.rfind('/') + 1);
+    std::string base = hostPath.substr(hostPath.rfind('/') + 1);
     std::string work = driveRoot + "/" + kWorkFolder;
-    struct stat w {}, f {};
-    if (lstat(work.c_str(), &w) != 0 && host::MakeDir(work, 0700) == 0) lstat(work.c_str(), &w);
-    if (S_ISDIR(w.st_mode) && lstat(folder.c_str(), &f) == 0 && f.st_dev == w.st_dev) return work + "/" + name + base;
+    const WorkFolder* w = KnownWorkFolder(driveRoot);
+    std::string folderPath = FolderOf(hostPath);
+    struct stat f {};
+    bool sameDevice = false;
+    if (w && folder)
+        sameDevice = folder->st_dev == w->dev;
+    else if (w && folderPath == driveRoot)
+        sameDevice = w->onRootsDevice;
+    else if (w && lstat(folderPath.c_str(), &f) == 0)
+        sameDevice = f.st_dev == w->dev;
+    if (sameDevice) return work + "/" + name + base;
     if (int err = MarkBeside(driveRoot)) {
         errno = err;
         return std::string();
     }
-    return folder + "/" + kSiblingPrefix + name + base;
+    return folderPath + "/" + kSiblingPrefix + name + base;
 }
 
 bool BesideMarked(const std::string& driveRoot) {
@@ -196,14 +235,19 @@ bool BesideMarked(const std::string& driveRoot) {
     return lstat((driveRoot + "/" + kBesideMark).c_str(), &st) == 0;
 }
 
-void RemoveLeftovers(const std::string& driveRoot, bool everywhere) {
+void RemoveLeftovers(const std::string& driveRoot, bool everywhere, bool prepare) {
     struct stat st {};
     if (lstat(driveRoot.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return;
+    // The work folder itself stays for the next save; what running
+    // processes of another PC write in it stays too.
     std::string work = driveRoot + "/" + kWorkFolder;
-    if (lstat(work.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && RemoveStaleInWorkFolder(work)) {
-        // Gone when empty; what running processes of another PC write stays.
+    if (lstat(work.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) RemoveStaleInWorkFolder(work);
+    } else if (prepare && errno == ENOENT) {
+        // Made once, at the first power-on (a folder made for a save costs
+        // the save's sync more than the folder itself).
         FolderTimeKeeper keep(work);
-        host::RemoveDir(work);
+        host::MakeDir(work, 0700);
     }
     if (!everywhere) return;
     // The mark goes once nothing beside the files is left to look for.
@@ -225,10 +269,38 @@ bool PutInPlace(int fd, const std::string& sibling, const std::string& target, b
     return true;
 }
 
+namespace {
+
+// Creates a fresh sibling for `target` (`access` with O_CREAT and O_EXCL):
+// its descriptor, or -1 with errno set; its path in `sibling`. A work
+// folder removed behind this process's back is made again, once. Only a
+// sibling beside the file changes the file's folder (whose time DIR shows).
+int CreateSibling(const std::string& driveRoot, const std::string& target, const struct stat* folder, int access,
+                  mode_t mode, std::string& sibling) {
+    for (int attempt = 0;; ++attempt) {
+        sibling = SiblingPath(driveRoot, target, folder);
+        if (sibling.empty()) return -1;
+        bool beside = FolderOf(sibling) == FolderOf(target);
+        int fd = -1, err = 0;
+        {
+            FolderTimeKeeper keep(beside ? target : std::string());
+            fd = host::Create(sibling, access | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+            err = errno;
+        }
+        if (fd >= 0) return fd;
+        if (beside || attempt > 0 || (err != ENOENT && err != ENOTDIR)) {
+            errno = err;
+            return -1;
+        }
+        ForgetWorkFolder(driveRoot);
+    }
+}
+
+}  // namespace
+
 bool ReplaceWith(const std::string& driveRoot, const std::string& target, const std::string& data, mode_t mode) {
-    std::string sibling = SiblingPath(driveRoot, target);
-    if (sibling.empty()) return false;
-    int fd = host::Create(sibling, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    std::string sibling;
+    int fd = CreateSibling(driveRoot, target, nullptr, O_WRONLY, mode, sibling);
     if (fd < 0) return false;
     size_t put = 0;
     bool ok = true;
@@ -248,14 +320,15 @@ bool ReplaceWith(const std::string& driveRoot, const std::string& target, const 
 
 // ---- NewVersion --------------------------------------------------------------------
 
-int NewVersion::Begin(const std::string& driveRoot, const std::string& target, bool empty, bool busy) {
+int NewVersion::Begin(const std::string& driveRoot, const std::string& target, bool empty,
+                      const struct stat* existing, const struct stat* folder) {
     *this = NewVersion{};
     driveRoot_ = driveRoot;
     target_ = target;
-    busy_ = busy;
-    struct stat st {};
-    existed_ = lstat(target.c_str(), &st) == 0;
-    if (existed_) oldSize_ = int64_t(st.st_size);
+    if (folder) folder_ = *folder;
+    folderKnown_ = folder != nullptr;
+    existed_ = existing != nullptr;
+    if (existed_) oldSize_ = int64_t(existing->st_size);
     active_ = true;
     if (empty) {
         // A create: the sibling now, so that DOS refuses where it would.
@@ -279,10 +352,17 @@ void NewVersion::CloseBase() {
 
 int64_t NewVersion::Size() const {
     if (inMemory_) return int64_t(memory_.size());
-    int from = fd_ >= 0 ? fd_ : baseFd_;
+    if (fd_ >= 0) return siblingSize_;
     struct stat st {};
-    if (from < 0 || fstat(from, &st) != 0) return 0;
+    if (baseFd_ < 0 || fstat(baseFd_, &st) != 0) return 0;
     return int64_t(st.st_size);
+}
+
+// The sibling's length as the host has it, after a write that failed.
+int64_t NewVersion::SiblingHostSize() {
+    struct stat st {};
+    if (fstat(fd_, &st) == 0) siblingSize_ = int64_t(st.st_size);
+    return siblingSize_;
 }
 
 ssize_t NewVersion::Read(void* out, size_t count, off_t at) {
@@ -297,18 +377,25 @@ ssize_t NewVersion::Read(void* out, size_t count, off_t at) {
     return pread(from, out, count, at);
 }
 
+bool NewVersion::Beside() const { return !sibling_.empty() && FolderOf(sibling_) == FolderOf(target_); }
+
+// A file that a running process executes cannot be written in place. Asked
+// only where that matters (no room for a sibling), so that a save does not
+// open the file once more.
+bool NewVersion::Busy() const {
+    int fd = open(target_.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd >= 0) {
+        close(fd);
+        return false;
+    }
+    return errno == ETXTBSY;
+}
+
 // Makes the sibling, a copy of the file unless the rewrite began empty.
 int NewVersion::Make() {
     if (fd_ >= 0 || inMemory_) return 0;
     int64_t copied = 0, size = baseFd_ >= 0 ? Size() : 0;
-    sibling_ = SiblingPath(driveRoot_, target_);
-    FolderTimeKeeper keep(target_);
-    int err = 0;
-    if (sibling_.empty())
-        err = errno;
-    else
-        fd_ = host::Create(sibling_, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (err == 0 && fd_ < 0) err = errno;
+    int err = MakeSibling();
     while (err == 0 && copied < size) {
         ssize_t n = host::CopyRange(baseFd_, off_t(copied), fd_, off_t(copied), size_t(size - copied), sibling_);
         if (n < 0 && errno == EINTR) continue;
@@ -316,18 +403,26 @@ int NewVersion::Make() {
         if (n > 0) copied += n;
     }
     if (err == 0) {
+        siblingSize_ = copied;
         CloseBase();
         return 0;
     }
     // No room beside the file: its new version in memory, for its own place.
     // (A new file has no place of its own.)
-    if (host::NoRoom(err) && !busy_ && existed_) return SwitchToMemory(baseFd_, baseFd_ >= 0 ? size : 0);
+    if (host::NoRoom(err) && existed_ && !Busy()) return SwitchToMemory(baseFd_, baseFd_ >= 0 ? size : 0);
     if (fd_ >= 0) {
+        FolderTimeKeeper keep(Beside() ? target_ : std::string());
         close(fd_);
         host::Unlink(sibling_);
     }
     fd_ = -1;
     return err;
+}
+
+// Creates the empty sibling: 0 or an errno.
+int NewVersion::MakeSibling() {
+    fd_ = CreateSibling(driveRoot_, target_, folderKnown_ ? &folder_ : nullptr, O_RDWR, 0600, sibling_);
+    return fd_ >= 0 ? 0 : errno;
 }
 
 // Moves the new version into memory: its bytes so far are `size` bytes of
@@ -336,7 +431,7 @@ int NewVersion::SwitchToMemory(int from, int64_t size) {
     std::string data;
     if (from >= 0 && !ReadAll(from, size, data)) return EIO;
     if (fd_ >= 0) {
-        FolderTimeKeeper keep(target_);
+        FolderTimeKeeper keep(Beside() ? target_ : std::string());
         close(fd_);
         host::Unlink(sibling_);
         fd_ = -1;
@@ -358,12 +453,12 @@ size_t NewVersion::Write(const void* data, size_t count, off_t at, int& err) {
         if (w < 0 && errno == EINTR) continue;
         if (w > 0) {
             put += size_t(w);
+            if (int64_t(at) + int64_t(put) > siblingSize_) siblingSize_ = int64_t(at) + int64_t(put);
             continue;
         }
         err = w < 0 ? errno : ENOSPC;
-        if (!host::NoRoom(err) || busy_ || !existed_) return put;
-        int64_t size = Size();
-        err = SwitchToMemory(fd_, size);
+        if (!host::NoRoom(err) || !existed_ || Busy()) return put;
+        err = SwitchToMemory(fd_, SiblingHostSize());
         if (err) return put;
     }
     if (inMemory_ && put < count) {
@@ -385,10 +480,13 @@ int NewVersion::Truncate(off_t length) {
         memory_.resize(size_t(length), '\0');
         return 0;
     }
-    if (host::Truncate(fd_, length, sibling_) == 0) return 0;
+    if (host::Truncate(fd_, length, sibling_) == 0) {
+        siblingSize_ = int64_t(length);
+        return 0;
+    }
     int err = errno;
-    if (!host::NoRoom(err) || busy_ || !existed_) return err;
-    if (int e = SwitchToMemory(fd_, Size())) return e;
+    if (!host::NoRoom(err) || !existed_ || Busy()) return err;
+    if (int e = SwitchToMemory(fd_, SiblingHostSize())) return e;
     return Truncate(length);
 }
 
@@ -430,7 +528,7 @@ int NewVersion::WriteInPlace(mode_t mode, const timespec times[2]) {
 
 void NewVersion::Discard() {
     if (fd_ >= 0) {
-        FolderTimeKeeper keep(target_);
+        FolderTimeKeeper keep(Beside() ? target_ : std::string());
         close(fd_);
         host::Unlink(sibling_);
     }

@@ -16,8 +16,9 @@
 //
 // At power-on the work folder loses what processes that no longer run left
 // there (a PC killed during a save; a drive folder that several PCs share
-// keeps what the others' running processes write), and goes when it is
-// empty. In drives inside the PC folder, siblings beside files are removed
+// keeps what the others' running processes write). It stays, empty, for
+// the next save: making a folder costs a file system more than a file
+// (and its removal again at the next power-on). In drives inside the PC folder, siblings beside files are removed
 // too (the layout of earlier versions, and the other file systems' case):
 // every folder is looked at when the drive's root is marked (a sibling
 // beside a file marks it first) or when the PC was not switched off by this
@@ -41,10 +42,13 @@
 namespace vpc::fs {
 
 // A fresh sibling for a new version of `hostPath` on the drive whose host
-// folder is `driveRoot` (the work folder is made when it is missing). One
-// beside the file is first marked at the drive's root (".zorvpc-beside",
-// synced); empty with errno set when the mark cannot be made.
-std::string SiblingPath(const std::string& driveRoot, const std::string& hostPath);
+// folder is `driveRoot` (the work folder is made when it is missing);
+// `folder`, when the caller has it, is the host status of the folder that
+// holds `hostPath`. One beside the file is first marked at the drive's root
+// (".zorvpc-beside", synced); empty with errno set when the mark cannot be
+// made.
+std::string SiblingPath(const std::string& driveRoot, const std::string& hostPath,
+                        const struct stat* folder = nullptr);
 
 // Whether the drive's root holds that mark: some sibling may have been made
 // beside a file since the drive's last full sweep.
@@ -63,15 +67,21 @@ bool ReplaceWith(const std::string& driveRoot, const std::string& target, const 
 // `driveRoot`: from its work folder, and, when `everywhere` (a drive inside
 // the PC folder that is marked or may hold an earlier version's siblings),
 // from every folder DOS can reach, removing the mark when none is left.
-void RemoveLeftovers(const std::string& driveRoot, bool everywhere);
+// The work folder is made here when `prepare` (a hard drive DOS may write)
+// and missing, so that a save does not make it first.
+void RemoveLeftovers(const std::string& driveRoot, bool everywhere, bool prepare);
 
 // The new version of a file while a handle writes it. Until Commit the file
 // stays as it was (or absent, for a new one); reads through the handle see
 // the new version. A create makes an empty sibling at once; a file opened
 // for writing is copied into its sibling at the first change.
 struct NewVersion {
-    // 0, or the errno that stopped opening the file.
-    int Begin(const std::string& driveRoot, const std::string& target, bool empty, bool busy);
+    // 0, or the errno that stopped opening the file. `existing` is the
+    // file's host status when it is there (null for a new file), `folder`
+    // that of the folder holding it when known, both as the caller's lookup
+    // found them.
+    int Begin(const std::string& driveRoot, const std::string& target, bool empty, const struct stat* existing,
+              const struct stat* folder);
     bool Active() const { return active_; }
     bool InMemory() const { return inMemory_; }
 
@@ -89,19 +99,25 @@ struct NewVersion {
 
 private:
     int Make();
+    int MakeSibling();
+    int64_t SiblingHostSize();
+    bool Beside() const;  // the sibling lies in the file's own folder
+    bool Busy() const;
     int SwitchToMemory(int from, int64_t size);
     int WriteInPlace(mode_t mode, const timespec times[2]);
     void CloseBase();
 
     bool active_ = false;
-    bool busy_ = false;      // a running executable: never written in place
     bool existed_ = false;   // the file was there when the rewrite began
     std::string driveRoot_;
     std::string target_;
+    struct stat folder_ {};  // of the folder holding the file, when `folderKnown_`
+    bool folderKnown_ = false;
     int64_t oldSize_ = 0;    // the file's size when the rewrite began
     int baseFd_ = -1;        // the file as it was, until the sibling exists (-1 after a create)
     std::string sibling_;
     int fd_ = -1;            // the sibling
+    int64_t siblingSize_ = 0;  // its length (this process alone writes it)
     bool inMemory_ = false;  // no room for a sibling: the new version is `memory_`
     std::string memory_;
     int64_t memoryLimit_ = 0;

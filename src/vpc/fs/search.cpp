@@ -246,7 +246,7 @@ uint16_t DosFindFirst(const char* pattern, uint8_t attributes, DosSearchRec& rec
     Search& search = searches[index];
     if (NoVolumeLabels(attributes)) return kErrNoMoreFiles;
     bool fresh = false;
-    Listing* listing = Take(search, l.dirStat, fresh);
+    Listing* listing = Take(search, l.DirStat(), fresh);
     if (!listing) return kErrPathNotFound;
     search.serial = listing->serial;
     search.fresh = fresh;

@@ -89,6 +89,10 @@ TEST_F(DosExecTest, WhatCannotRunGetsItsDosError) {
     EXPECT_EQ(DosExec("C:\\NODIR\\X.EXE", "", code), 3);
     EXPECT_EQ(DosExec("Q:\\X.EXE", "", code), 15);
     EXPECT_EQ(DosExec("C:\\DOS", "", code), 5);
+    // A drive that cannot be read loads nothing: its read fault.
+    vpc::P().fs.drives[2].readError = 154;
+    EXPECT_EQ(DosExec("C:\\DOS\\SMARTDRV.EXE", "", code), 154);
+    vpc::P().fs.drives[2].readError = 0;
     // Not enough memory for the blocks: error 8 and nothing left behind.
     uint16_t largest = 0;
     vpc::McbAllocate(0xFFFF, 0x4444, largest);

@@ -41,6 +41,24 @@ TEST_F(ListingCache, HostChangesAreSeenAtTheNextFindFirst) {
     EXPECT_EQ(rec.size, 6u);
 }
 
+// A name not found in upper case has its folder listed for its other
+// cases; the listing serves the next such look while the folder stands
+// still, and a name made on the host in any case is found at once.
+TEST_F(ListingCache, NamesNotFoundAreLookedForAgainInAChangedFolder) {
+    for (const char* missing : {"C:\\DIR\\GONE.COM", "C:\\DIR\\GONE.EXE", "C:\\DIR\\LATER.BAT"}) {
+        uint8_t attributes = 0;
+        EXPECT_EQ(DosGetAttributes(missing, attributes), 2) << missing;
+    }
+    Put('C', "DIR/later.bat", "made on the host");
+    uint16_t err = 0;
+    EXPECT_EQ(ReadDos("C:\\DIR\\LATER.BAT", &err), "made on the host");
+    EXPECT_EQ(err, 0);
+    std::filesystem::rename(Host('C', "DIR/later.bat"), Host('C', "DIR/Gone.Exe"));
+    EXPECT_EQ(ReadDos("C:\\DIR\\GONE.EXE", &err), "made on the host");
+    EXPECT_EQ(ReadDos("C:\\DIR\\LATER.BAT", &err), "");
+    EXPECT_EQ(err, 2);
+}
+
 TEST_F(ListingCache, DosChangesAreSeenAtOnce) {
     DosSearchRec rec;
     ASSERT_EQ(DosFindFirst("C:\\DIR\\*.TXT", 0x27, rec), 0);
@@ -77,6 +95,8 @@ TEST_F(ListingCache, RemovedAndRemadeDirectories) {
     // A drive whose folder is gone is not ready.
     std::filesystem::rename(Host('C'), Host('C') + "-away");
     EXPECT_EQ(DosFindFirst("C:\\DIR\\*.TXT", 0x37, rec), 152);
+    uint8_t attributes = 0;
+    EXPECT_EQ(DosGetAttributes("C:\\CONFIG.SYS", attributes), 152) << "a name at the root";
     std::filesystem::rename(Host('C') + "-away", Host('C'));
     EXPECT_EQ(Names("C:\\DIR\\*.TXT"), (std::vector<std::string>{"Z.TXT"}));
 }

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <set>
 
 #include "../../support/small_disk.h"
@@ -167,6 +168,21 @@ TEST_F(Rewrite, AWriteDoneAgainAfterAFailureIsKept) {
     EXPECT_EQ(Get('C', "RETRY.TXT"), "third");
 }
 
+// A new version is written through its descriptor; the drive's folder
+// gone on the host shows at the close, which keeps the handle for another
+// try.
+TEST_F(Rewrite, ADriveFolderGoneWhileAFileIsWrittenIsNotReadyAtTheClose) {
+    Put('C', "ROOT.TXT", "old");
+    DosHandle h = Open("C:\\ROOT.TXT", kOpenReadWrite);
+    EXPECT_EQ(Write(h, "new"), 3);
+    std::filesystem::rename(Host('C'), Host('C') + "-away");
+    EXPECT_EQ(Write(h, " and more"), 9);
+    EXPECT_EQ(DosClose(h), 152);
+    std::filesystem::rename(Host('C') + "-away", Host('C'));
+    EXPECT_EQ(DosClose(h), 0);
+    EXPECT_EQ(Get('C', "ROOT.TXT"), "new and more");
+}
+
 TEST_F(Rewrite, OnlyATimeSetNeedsNoNewVersion) {
     Put('C', "STAMP.TXT", "same");
     struct stat before {};
@@ -203,14 +219,52 @@ TEST_F(Rewrite, SiblingsAKilledPcLeftGoAtPowerOn) {
     EXPECT_EQ(HostNames("ZORV"), std::set<std::string>{"ZORV.EXE"});
     EXPECT_TRUE(HostExists(Host('C', "not 8.3 folder/.zorvpc-99999999-1-X")));
     EXPECT_EQ(Get('C', "CONFIG.SYS"), "kept");
-    // An empty work folder goes too.
+    // An empty work folder stays for the next save, which uses it.
     std::filesystem::remove(Host('C', ".zorvpc-new/" + live));
     Boot();
-    EXPECT_FALSE(HostExists(Host('C', ".zorvpc-new")));
+    ASSERT_TRUE(std::filesystem::is_directory(Host('C', ".zorvpc-new")));
+    EXPECT_TRUE(std::filesystem::is_empty(Host('C', ".zorvpc-new")));
+    ASSERT_EQ(WriteDos("C:\\CONFIG.SYS", "new"), 0);
+    EXPECT_EQ(Get('C', "CONFIG.SYS"), "new");
+    EXPECT_TRUE(std::filesystem::is_empty(Host('C', ".zorvpc-new")));
+}
+
+TEST_F(Rewrite, ThePowerOnMakesTheWorkFolderOfAHardDriveDosMayWrite) {
+    EXPECT_TRUE(std::filesystem::is_directory(Host('C', ".zorvpc-new")));
+    Drive('A', vpc::DriveKind::Diskette).mediaPresent = 1;
+    Drive('D').writeProtected = 1;
+    Boot();
+    EXPECT_FALSE(HostExists(Host('A', ".zorvpc-new"))) << "a diskette gets it at its first save";
+    EXPECT_FALSE(HostExists(Host('D', ".zorvpc-new")));
+    ASSERT_EQ(WriteDos("A:\\NEW.TXT", "saved"), 0);
+    EXPECT_EQ(Get('A', "NEW.TXT"), "saved");
+    EXPECT_TRUE(std::filesystem::is_directory(Host('A', ".zorvpc-new")));
+}
+
+// DIR shows a directory's date and time: saves inside keep the host
+// folder's. A drive whose folder is a directory of another drive keeps its
+// time too; a drive's own root has none DOS shows.
+TEST_F(Rewrite, ADirectoryKeepsItsTimeWhileFilesAreSavedInIt) {
+    Put('C', "SUB/OLD.TXT", "old");
+    std::filesystem::create_directories(Host('C', "SUB/INNER"));
+    vpc::DriveConfig& d = Drive('D');
+    std::snprintf(d.hostDir, sizeof d.hostDir, "%s", Host('C', "SUB/INNER").c_str());
+    Boot();
+    const auto stamp = std::filesystem::file_time_type::clock::now() - std::chrono::hours(24 * 365 * 20);
+    for (const char* rel : {"SUB", "SUB/INNER"}) std::filesystem::last_write_time(Host('C', rel), stamp);
+    ASSERT_EQ(WriteDos("C:\\SUB\\NEW.TXT", "made"), 0);
+    ASSERT_EQ(WriteDos("C:\\SUB\\OLD.TXT", "rewritten"), 0);
+    ASSERT_EQ(WriteDos("D:\\ROOT.TXT", "made at a drive's root"), 0);
+    EXPECT_EQ(Get('C', "SUB/OLD.TXT"), "rewritten");
+    EXPECT_EQ(Get('C', "SUB/INNER/ROOT.TXT"), "made at a drive's root");
+    EXPECT_EQ(std::filesystem::last_write_time(Host('C', "SUB")), stamp);
+    EXPECT_EQ(std::filesystem::last_write_time(Host('C', "SUB/INNER")), stamp) << "C:\\SUB\\INNER is dated";
 }
 
 TEST_F(Rewrite, ASiblingBesideItsFileMarksTheDriveAndTheSweepTakesBoth) {
-    // A file where the work folder would be: new versions go beside their files.
+    // A file where the work folder would be (the power-on made the folder):
+    // new versions go beside their files.
+    std::filesystem::remove(Host('C', ".zorvpc-new"));
     Put('C', ".zorvpc-new", "not a folder");
     Put('C', "SUB/A.TXT", "old");
     ASSERT_EQ(WriteDos("C:\\SUB\\A.TXT", "new"), 0);
