@@ -10,6 +10,7 @@
 # needs valgrind). A list that no longer matches the code only loses the
 # gain: names the link does not find are passed over.
 set -eu
+export LC_ALL=C  # one sort order wherever the list is written
 bin=${1:?usage: startup_order.sh BINDIR}
 here=$(cd "$(dirname "$0")/.." && pwd)
 work=$(mktemp -d)
@@ -34,9 +35,19 @@ run 3 --screen "$work/screen.txt" -- 'ZORV /H-D /C-DIR^'
     echo "# The functions zorvpc runs while a PC boots, restarts, lists a folder and"
     echo "# powers off, laid side by side by the linker (CMakeLists.txt). Written by"
     echo "# bench/startup_order.sh; a stale list only costs speed."
-    # A function is named in full where a profile first mentions it.
-    sed -n 's/^c\{0,1\}fn=([0-9]*) \(.*\)$/\1/p' "$work/cg.1" "$work/cg.2" "$work/cg.3" | grep -v '^0x' |
-        awk '!seen[$0]++' >"$work/hot"
+    # A function is named in full where a profile first mentions it. The
+    # boot's come first, then what the chain runs besides, each run's by
+    # name (so that a list written again differs only where the code does).
+    for n in 1 2 3; do
+        sed -n 's/^c\{0,1\}fn=([0-9]*) \(.*\)$/\1/p' "$work/cg.$n" | grep -v '^0x' | sort -u >"$work/run.$n"
+    done
+    cp "$work/run.1" "$work/hot"
+    cp "$work/run.1" "$work/seen"
+    for n in 2 3; do
+        comm -23 "$work/run.$n" "$work/seen" >"$work/more"
+        cat "$work/more" >>"$work/hot"
+        sort -u -o "$work/seen" "$work/seen" "$work/more"
+    done
     cat "$work/hot"
     # Then their parts the compiler set apart as unlikely (what a restart's
     # unwinding runs is there), all in a page or two behind the rest.
