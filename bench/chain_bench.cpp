@@ -17,13 +17,16 @@
 // the disk.
 // Each chain runs on a PC of its own, made from the template and switched
 // on once before (as any PC but a new one is). The kinds of run take turns;
-// every figure is a median, and each ratio is also given as the median and
+// the executables timed (the floor's too) are copies made for the run, so
+// that all lie in the page cache alike (CopyForTiming); every figure is a
+// median, and each ratio is also given as the median and
 // the worst of the ratios within one round.
 //
 // Usage: bench_chain_bench [ROUNDS] [--against BINDIR]...
 // ROUNDS defaults to 20. Each --against names the bin folder of another
 // build (an earlier version, say), whose runs take turns with this build's
 // in the same rounds, so that both sets of figures come from one run.
+#include <dirent.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -93,8 +96,38 @@ double Median(std::vector<double> v) {
 
 double Worst(const std::vector<double>& v) { return v.empty() ? 0 : *std::max_element(v.begin(), v.end()); }
 
-// A build under test: its bin folder and what it measured.
+// The page cache holds a file the way it was written: an executable the
+// linker wrote through a mapping lies in single pages, one copied with large
+// writes in large folios, and the same program starts about 0.3 ms slower
+// from single pages. So every executable the benchmark times is first
+// copied into a folder of its own with one write each, and all of them,
+// the floor's included, start from the same kind of cache. Returns the
+// folder, empty when a copy failed.
+std::string CopyForTiming(const std::string& bin, bool withFloor) {
+    const std::string into = scenario::TempDir("timedbin");
+    std::vector<std::string> names = {"zorvpc"};
+    if (withFloor) names.push_back("floor_empty");
+    if (DIR* dir = opendir(bin.c_str())) {
+        while (dirent* e = readdir(dir)) {
+            std::string name = e->d_name;
+            if (name.size() > 4 && name.compare(name.size() - 4, 4, ".EXE") == 0) names.push_back(name);
+        }
+        closedir(dir);
+    }
+    for (const std::string& name : names) {
+        std::string content = scenario::ReadFile(bin + "/" + name), path = into + "/" + name;
+        int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0755);
+        bool ok = fd >= 0 && !content.empty() && write(fd, content.data(), content.size()) == ssize_t(content.size());
+        if (fd >= 0) close(fd);
+        if (!ok) return "";
+    }
+    return into;
+}
+
+// A build under test: its bin folder (`shown`, and the copy that is timed)
+// and what it measured.
 struct Build {
+    std::string shown;
     std::string bin;
     std::string bootPc;
     std::vector<double> boot, emptyChain, bindingChain;
@@ -145,12 +178,12 @@ void Pairs(const char* what, const std::vector<double>& ratios) {
 int main(int argc, char** argv) {
     int rounds = 20;
     std::vector<Build> builds(1);
-    builds[0].bin = ZV_BIN_DIR;
+    builds[0].shown = ZV_BIN_DIR;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--against" && i + 1 < argc) {
             builds.emplace_back();
-            builds.back().bin = argv[++i];
+            builds.back().shown = argv[++i];
         } else if (std::atoi(a.c_str()) > 0) {
             rounds = std::atoi(a.c_str());
         } else {
@@ -158,7 +191,14 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    const std::string floorProgram = scenario::BinPath("floor_empty");
+    for (size_t i = 0; i < builds.size(); ++i) {
+        builds[i].bin = CopyForTiming(builds[i].shown, i == 0);
+        if (builds[i].bin.empty()) {
+            std::fprintf(stderr, "bench: the programs of %s could not be copied\n", builds[i].shown.c_str());
+            return 1;
+        }
+    }
+    const std::string floorProgram = builds[0].bin + "/floor_empty";
     // The first start of each program pays for reading it from the disk.
     if (Time({floorProgram}) < 0) {
         std::fprintf(stderr, "bench: %s did not run\n", floorProgram.c_str());
@@ -167,7 +207,7 @@ int main(int argc, char** argv) {
     for (Build& b : builds) {
         b.bootPc = b.NewPc(false);
         if (b.bootPc.empty()) {
-            std::fprintf(stderr, "bench: the build in %s makes no PC that boots\n", b.bin.c_str());
+            std::fprintf(stderr, "bench: the build in %s makes no PC that boots\n", b.shown.c_str());
             return 1;
         }
     }
@@ -187,7 +227,7 @@ int main(int argc, char** argv) {
         for (Build& b : builds) {
             std::string bindingPc = b.NewPc(false), emptyPc = b.NewPc(true);
             if (bindingPc.empty() || emptyPc.empty()) {
-                std::fprintf(stderr, "bench: the build in %s makes no PC that boots\n", b.bin.c_str());
+                std::fprintf(stderr, "bench: the build in %s makes no PC that boots\n", b.shown.c_str());
                 return 1;
             }
             pending.push_back({&b, Chain(b, bindingPc, "ZORV /H-D /C-DIR^"), Chain(b, emptyPc, "ZVCHAIN"),
@@ -244,7 +284,7 @@ int main(int argc, char** argv) {
                 "  the binding chain's saves beyond the empty chain's (3 and 3 of them): %.2f ms\n",
                 Median(smallSave), Median(exeSave), (long long)exe.st_size, extraSaves);
     for (const Build& b : builds) {
-        std::printf("  %s\n", b.bin.c_str());
+        std::printf("  %s\n", b.shown.c_str());
         Line("1. binding chain ZORV /H-D /C-DIR^", Median(b.bindingChain), "empty-program chain", Median(b.emptyChain),
              1.15);
         // What the chain costs beside its saves: the same chain with the disk's floor of
