@@ -212,7 +212,10 @@ RefreshResult RefreshPrograms(const std::string& programFolder) {
             buildLook = builtStats.emplace(program.file, std::make_pair(ok, st)).first;
         }
         const struct stat& buildStat = buildLook->second.second;
-        bool stamped = CopyStat(dosPath, copyStat) && buildLook->second.first;
+        // No copy there (the folder missing on a PC not yet set up, or the
+        // drive not ready): nothing to look at further.
+        if (!CopyStat(dosPath, copyStat)) continue;
+        bool stamped = buildLook->second.first;
         if (stamped && Same(check.copy, StampOf(copyStat)) && Same(check.build, StampOf(buildStat))) continue;
         check = vpc::ProgramCheck{};
         // The build IDs next, from the files' starts. A copy that cannot be
