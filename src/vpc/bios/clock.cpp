@@ -5,6 +5,7 @@
 #include "platform/bios.h"
 #include "platform/dos.h"
 #include "platform/runtime.h"
+#include "vpc/bios/calendar.h"
 #include "vpc/bios/clock.h"
 #include "vpc/machine/hostio.h"
 #include "vpc/machine/machine.h"
@@ -16,27 +17,17 @@ namespace {
 constexpr uint64_t kDay = 8640000;          // hundredths per day
 constexpr uint32_t kTicksPerDay = 0x1800B0;
 
-bool Leap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+// 1980-01-01, the day the PC's day numbers count from, in days since
+// 1970-01-01.
+constexpr int64_t kDay1980 = 3652;
 
 DosDate FromDayNumber(uint32_t days) {
-    static const uint8_t monthDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    Civil c = CivilFromDays(kDay1980 + days);
     DosDate d;
     d.weekday = uint8_t((days + 2) % 7);  // 1980-01-01 was a Tuesday
-    int y = 1980;
-    while (days >= uint32_t(Leap(y) ? 366 : 365)) {
-        days -= Leap(y) ? 366 : 365;
-        ++y;
-    }
-    int m = 0;
-    for (;;) {
-        uint32_t len = monthDays[m] + (m == 1 && Leap(y) ? 1 : 0);
-        if (days < len) break;
-        days -= len;
-        ++m;
-    }
-    d.year = uint16_t(y);
-    d.month = uint8_t(m + 1);
-    d.day = uint8_t(days + 1);
+    d.year = uint16_t(c.year);
+    d.month = uint8_t(c.month);
+    d.day = uint8_t(c.day);
     return d;
 }
 
@@ -68,14 +59,7 @@ uint64_t TimeOfDayHundredths() {
 
 }  // namespace
 
-uint32_t DayNumberOf(int year, int month, int day) {
-    static const uint16_t before[] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
-    uint32_t days = 0;
-    for (int y = 1980; y < year; ++y) days += Leap(y) ? 366 : 365;
-    days += before[(month - 1) % 12] + uint32_t(day - 1);
-    if (month > 2 && Leap(year)) ++days;
-    return days;
-}
+uint32_t DayNumberOf(int year, int month, int day) { return uint32_t(DaysFromCivil(year, month, day) - kDay1980); }
 
 void SetVirtualClock(int year, int month, int day, int hours, int minutes, int seconds) {
     BiosState& b = P().bios;
